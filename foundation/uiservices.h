@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The few user-interface services the lower layers call: message boxes, the busy pointer,
+// letting pending events run, and ending the program. The application installs the Qt
+// implementation; tests install a scripted one that records each box and answers it.
+enum class MsgIcon { None, Information, Exclamation, Critical, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+    virtual MsgAnswer messageBox(MsgIcon icon, const QString& title, const QString& text,
+                                 MsgButtons buttons) = 0;
+    // The hourglass pointer on or off; setting it twice does not stack.
+    virtual void setBusy(bool busy) = 0;
+    // Lets pending window events run (paint, timer, input as the window allows).
+    virtual void processEvents() = 0;
+    // Ends the program at once: no window's unload step runs.
+    [[noreturn]] virtual void endProgram(int exitCode) = 0;
+};
+
+// The installed services; a console fallback when none was installed.
+UiServices& ui();
+// Installs services (not owned); nullptr restores the fallback.
+void setUiServices(UiServices* services);
+
+// The title message boxes take when they have none of their own.
+QString appTitle();

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "uiservices.h"
+
+// The UI services over Qt Widgets: QMessageBox, the override cursor, the event loop.
+class QtUi final : public UiServices {
+public:
+    MsgAnswer messageBox(MsgIcon icon, const QString& title, const QString& text,
+                         MsgButtons buttons) override;
+    void setBusy(bool busy) override;
+    void processEvents() override;
+    [[noreturn]] void endProgram(int exitCode) override;
+
+private:
+    bool busy_ = false;
+};

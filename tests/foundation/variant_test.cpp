@@ -1,0 +1,98 @@
+#include "variant.h"
+
+#include <gtest/gtest.h>
+
+TEST(Variant, BlankIsNullEmptyOrSpacesOnly) {
+    EXPECT_TRUE(Variant().isBlank());
+    EXPECT_TRUE(Variant::null().isBlank());
+    EXPECT_TRUE(Variant("").isBlank());
+    EXPECT_TRUE(Variant("   ").isBlank());
+    EXPECT_FALSE(Variant("\t").isBlank());  // only spaces are trimmed
+    EXPECT_FALSE(Variant(" a ").isBlank());
+    EXPECT_FALSE(Variant(0).isBlank());
+}
+
+TEST(Variant, TrimRemovesSpacesOnly) {
+    EXPECT_EQ(trimSpaces("  a b  "), "a b");
+    EXPECT_EQ(trimSpaces("\ta\n"), "\ta\n");
+    EXPECT_EQ(trimSpaces("   "), "");
+}
+
+TEST(Variant, Equality) {
+    EXPECT_EQ(Variant::null(), Variant::null());
+    EXPECT_NE(Variant::null(), Variant());
+    EXPECT_NE(Variant::null(), Variant(0));
+    EXPECT_NE(Variant::null(), Variant(""));
+    EXPECT_EQ(Variant(2), Variant(2.0));
+    EXPECT_EQ(Variant(std::int16_t{7}), Variant::currency(70000));
+    EXPECT_EQ(Variant(), Variant(0));
+    EXPECT_EQ(Variant(), Variant(""));
+    EXPECT_NE(Variant("1"), Variant(1));
+    EXPECT_EQ(Variant::date(2024, 1, 15), Variant::date(2024, 1, 15));
+    EXPECT_NE(Variant("a"), Variant("A"));
+}
+
+TEST(Variant, NumberText) {
+    struct Case {
+        Variant v;
+        const char* text;
+    } cases[] = {
+        {Variant(0.5), "0.5"},
+        {Variant(0.1 + 0.2), "0.3"},
+        {Variant(1234567.25), "1234567.25"},
+        {Variant(-3), "-3"},
+        {Variant(1e20), "1E+20"},
+        {Variant::currency(125000), "12.5"},
+        {Variant::currency(-5), "-0.0005"},
+        {Variant(std::int16_t{-12}), "-12"},
+        {Variant::null(), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.v.toString(), QString::fromUtf8(c.text));
+}
+
+TEST(Variant, ReadsNumbersWithEitherSeparator) {
+    struct Case {
+        const char* text;
+        double value;
+        bool whole;
+    } cases[] = {
+        {"12,5", 12.5, true},         {"1.234,56", 1234.56, true}, {"1,234.56", 1234.56, true},
+        {"7 unidades", 7, false},     {"abc", 0, false},           {" - 1 2 ", -12, true},
+        {"1E3", 1000, true},          {"", 0, false},              {".5", 0.5, true},
+        {"5.", 5, true},              {"1e", 1, false},
+    };
+    for (const auto& c : cases) {
+        bool whole = false;
+        EXPECT_DOUBLE_EQ(parseNumberText(c.text, &whole), c.value) << c.text;
+        EXPECT_EQ(whole, c.whole) << c.text;
+        EXPECT_EQ(Variant(c.text).readsAsNumber(), c.whole) << c.text;
+    }
+}
+
+TEST(Variant, EmptyDateAndDates) {
+    const DateTime e = DateTime::emptyDate();
+    EXPECT_EQ(e.day(), 29221);
+    EXPECT_EQ(e.date(), QDate(1980, 1, 1));
+    EXPECT_EQ(Variant::date(2024, 1, 15, 13, 5, 9).toString(), "15/01/2024 13:05:09");
+    EXPECT_TRUE(Variant("15/01/2024").readsAsDate());
+    EXPECT_TRUE(Variant("20240115 10:00:00").readsAsDate());
+    EXPECT_FALSE(Variant("5").readsAsDate());
+    EXPECT_FALSE(Variant("31/02/2024").readsAsDate());
+    EXPECT_EQ(Variant("20240115 10:00:00").toDateTimeValue(), Variant::date(2024, 1, 15, 10).toDateTimeValue());
+    const DateTime before{DateTime::fromDate(QDate(1899, 12, 29)).secs + 3600};
+    EXPECT_EQ(before.date(), QDate(1899, 12, 29));
+    EXPECT_EQ(before.time(), QTime(1, 0));
+}
+
+TEST(Variant, MatrixIsFieldRowAndCopiesOnWrite) {
+    DataMatrix m(2, 3);
+    m.at(1, 2) = "x";
+    EXPECT_EQ(m.fieldUBound(), 1);
+    EXPECT_EQ(m.rowUBound(), 2);
+    Variant a(m);
+    Variant b = a;
+    b.matrix().at(0, 0) = 5;
+    EXPECT_TRUE(a.matrix().at(0, 0).isEmpty());
+    EXPECT_EQ(b.matrix().at(0, 0), Variant(5));
+    EXPECT_EQ(DataMatrix().rowUBound(), -1);
+}

@@ -1,0 +1,36 @@
+#include "scriptedui.h"
+
+#include <QCoreApplication>
+
+ScriptedUi::ScriptedUi() { setUiServices(this); }
+
+ScriptedUi::~ScriptedUi() { setUiServices(nullptr); }
+
+MsgAnswer ScriptedUi::messageBox(MsgIcon icon, const QString& title, const QString& text,
+                                 MsgButtons buttons) {
+    boxes.push_back(Box{icon, title, text, buttons});
+    if (onBox) onBox(boxes.back());
+    if (!answers.empty()) {
+        const MsgAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    return (buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel) ? MsgAnswer::Ok
+                                                                          : MsgAnswer::Yes;
+}
+
+void ScriptedUi::setBusy(bool b) {
+    if (b != busy) ++busyChanges;
+    busy = b;
+}
+
+void ScriptedUi::processEvents() {
+    ++pumps;
+    if (pumpQt && QCoreApplication::instance()) QCoreApplication::processEvents();
+    if (onPump) onPump();
+}
+
+void ScriptedUi::endProgram(int exitCode) {
+    ++ended;
+    throw ProgramEnded(exitCode);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "uiservices.h"
+
+#include <QList>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <stdexcept>
+
+// Thrown where the program would end, so a test can see it end.
+struct ProgramEnded : std::runtime_error {
+    explicit ProgramEnded(int code) : std::runtime_error("program ended"), exitCode(code) {}
+    int exitCode;
+};
+
+// UI services for tests: records every box, answers from a queue (or the default answer),
+// counts event pumps and busy-pointer changes, turns the end of the program into
+// ProgramEnded. Installs itself for its lifetime.
+class ScriptedUi final : public UiServices {
+public:
+    struct Box {
+        MsgIcon icon;
+        QString title;
+        QString text;
+        MsgButtons buttons;
+    };
+
+    ScriptedUi();
+    ~ScriptedUi() override;
+
+    MsgAnswer messageBox(MsgIcon icon, const QString& title, const QString& text,
+                         MsgButtons buttons) override;
+    void setBusy(bool busy) override;
+    void processEvents() override;
+    [[noreturn]] void endProgram(int exitCode) override;
+
+    void answer(MsgAnswer a) { answers.push_back(a); }
+
+    QList<Box> boxes;
+    std::deque<MsgAnswer> answers;  // used in order; when empty, Ok / Yes
+    bool busy = false;
+    int busyChanges = 0;
+    int pumps = 0;
+    int ended = 0;
+    // Runs inside processEvents, so a test can act "while events run".
+    std::function<void()> onPump;
+    // Runs inside messageBox before it answers.
+    std::function<void(const Box&)> onBox;
+    // When false, processEvents also pumps the real Qt event loop (for widget tests).
+    bool pumpQt = true;
+};
