@@ -16,6 +16,8 @@ const QString kSource = QStringLiteral("Recordset");
 
 }  // namespace
 
+Recordset::Recordset() = default;
+
 Recordset::~Recordset() {
     if (cn_) cn_->detach(this);
 }

@@ -27,7 +27,7 @@ private:
 // The rows of one statement, read forward. An action statement leaves it closed.
 class Recordset {
 public:
-    Recordset() = default;
+    Recordset();
     ~Recordset();
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;

@@ -23,7 +23,7 @@ const QString kSource = QStringLiteral("ZQW SQLite");
 [[noreturn]] void raise(sqlite3* db, int rc, const QString& context = QString()) {
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
     QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    if (!context.isEmpty()) message = context + u": " + message;
+    if (!context.isEmpty()) message = context + QStringLiteral(": ") + message;
     long long number = kCommandError;
     QString state = QStringLiteral("42000");
     switch (rc & 0xFF) {

@@ -268,10 +268,10 @@ QString TSqlTranslator::translate(const QString& sql) const {
             const QString upper = r.at(type).text.toUpper();
             if (upper == u"DATE") {
                 t.text = QStringLiteral("ZQW_DATE");
-                r.removeRange(as, close);
+                r.removeRange(r.prev(as) + 1, close);
             } else if (upper.contains(QLatin1String("DATETIME"))) {
                 t.text = QStringLiteral("ZQW_DATETIME");
-                r.removeRange(as, close);
+                r.removeRange(r.prev(as) + 1, close);
             } else if (isCharType(upper)) {
                 r.at(type).text = QStringLiteral("TEXT");
                 r.removeRange(type + 1, close);
@@ -322,7 +322,7 @@ QString TSqlTranslator::translate(const QString& sql) const {
         } else if (r.isPunct(k, "(")) {
             last = r.matching(k);
             if (last < 0) continue;
-            limit = r.joined(k, last + 1);
+            limit = r.joined(k + 1, last);
         } else {
             continue;
         }
