@@ -14,7 +14,7 @@
 #include <vector>
 
 class QWidget;
-class CellEditor;
+class KepControl;
 
 // Drives one grid control of an owner window: keeps every row in the data matrix Gs
 // (field, row), the current row in the record buffer regi, makes each cell's text from the
@@ -74,12 +74,12 @@ public:
 
     // ---- in-cell editing and key navigation
     // cmd, cmd2: buttons shown at the right end of the cell, or nullptr for none.
-    void EditGrid(GridControl& grid, CellEditor& Edt, int& KeyAscii, Variant& valor,
+    void EditGrid(GridControl& grid, KepControl& Edt, int& KeyAscii, Variant& valor,
                   QWidget* cmd = nullptr, int AnchoFijo = 0, int Saltar = 0,
                   QWidget* cmd2 = nullptr, const QString& funcOk = QString(),
                   bool conTrim = false);
     void GKeys(const QString& c, GridControl& grid);
-    void EditProc(GridControl& grid, CellEditor& Edt, int KeyCode, int& Shift, int Saltar);
+    void EditProc(GridControl& grid, KepControl& Edt, int KeyCode, int& Shift, int Saltar);
 
     // ---- entry lines and row-change events
     void NuevaLinea();
