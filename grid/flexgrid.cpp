@@ -169,10 +169,23 @@ bool FlexGrid::Visible() const { return !isHidden(); }
 
 void FlexGrid::SetVisible(bool visible) { setVisible(visible); }
 
-bool FlexGrid::Enabled() const { return isEnabled(); }
+bool FlexGrid::Enabled() const { return enabled_; }
 
+// The widget takes the state when events next run: a fill that disables the grid for each
+// row it writes keeps it disabled while events run, without a repaint per row.
 void FlexGrid::SetEnabled(bool enabled) {
-    if (enabled != isEnabled()) setEnabled(enabled);
+    enabled_ = enabled;
+    if (enabledPending_ || enabled == isEnabled()) return;
+    enabledPending_ = true;
+    QMetaObject::invokeMethod(this, &FlexGrid::applyEnabled, Qt::QueuedConnection);
+}
+
+void FlexGrid::applyEnabled() {
+    enabledPending_ = false;
+    if (enabled_ == isEnabled()) return;
+    setEnabled(enabled_);
+    if (enabled_ && focusWanted_) setFocus();
+    focusWanted_ = false;
 }
 
 bool FlexGrid::ParentEnabled() const {
@@ -181,7 +194,8 @@ bool FlexGrid::ParentEnabled() const {
 }
 
 void FlexGrid::SetFocus() {
-    if (!hasFocus()) setFocus();
+    if (!isEnabled() && enabled_) focusWanted_ = true;
+    else if (!hasFocus()) setFocus();
 }
 
 void FlexGrid::cursorMoved() {

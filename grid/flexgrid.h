@@ -62,6 +62,7 @@ protected:
 
 private:
     void syncCurrent();
+    void applyEnabled();
     int rowPixels() const { return rowPx_; }
 
     GridModel* model_;
@@ -71,4 +72,7 @@ private:
     int rowPx_ = 16;
     bool syncPending_ = false;
     bool syncing_ = false;
+    bool enabled_ = true;
+    bool enabledPending_ = false;
+    bool focusWanted_ = false;
 };
