@@ -3,6 +3,7 @@
 #include "democatalog.h"
 #include "demopictures.h"
 #include "demoschema.h"
+#include "utiles.h"
 
 #include <QDate>
 #include <QDir>
@@ -333,7 +334,7 @@ private:
         setting.run({std::int64_t(60), QStringLiteral("pedidos@distribuidora.example")});
         setting.run({std::int64_t(61), QStringLiteral("127.0.0.1")});
         setting.run({std::int64_t(62), QStringLiteral("pedidos")});
-        setting.run({std::int64_t(63), storedSecret(QStringLiteral("demo-smtp"))});
+        setting.run({std::int64_t(63), utiles().Cifra(QStringLiteral("demo-smtp"))});
         setting.run({std::int64_t(64), QStringLiteral("ventas@distribuidora.example")});
     }
 
@@ -342,7 +343,7 @@ private:
             "INSERT INTO Clientes (clie, nomb, cuit, pawd, boni, marg, mail) VALUES (?, ?, ?, ?, ?, ?, ?)");
         for (const Customer& c : kCustomers)
             customer.run({code8(c.number), QString::fromUtf8(c.name), cuit(QString::fromLatin1(c.cuitBase)),
-                          storedSecret(QString::fromUtf8(c.password)), QString::fromUtf8(c.discount), c.margin,
+                          utiles().Cifra(QString::fromUtf8(c.password)), QString::fromUtf8(c.discount), c.margin,
                           QString::fromUtf8(c.mail)});
     }
 
@@ -453,14 +454,6 @@ void removeDatabase(const QDir& dir, const char* name) {
 
 }  // namespace
 
-QString storedSecret(const QString& plain) {
-    QString out;
-    const QByteArray u = plain.toUtf8();
-    for (int i = 0; i < u.size(); ++i)
-        out += QStringLiteral("%1").arg((static_cast<unsigned char>(u[i]) ^ (0x5A + i)) & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-    return out;
-}
-
 const char* DemoBuilder::mainSchema() { return kDemoMainSchema; }
 const char* DemoBuilder::vornSchema() { return kDemoVornSchema; }
 
@@ -492,7 +485,7 @@ bool writeDemoConfig(const QString& iniPath, const QString& folder, QString* err
         return false;
     }
     const QString text = QStringLiteral("[SQLR]\nSERVER: sqlite:%1\nBD: ZQW\nUSR: vorn\nPWD: %2\nPORT: 0\n")
-                             .arg(QDir(folder).absolutePath(), storedSecret(QString()));
+                             .arg(QDir(folder).absolutePath(), utiles().Cifra(QString()));
     file.write(text.toUtf8());
     if (!file.commit()) {
         if (error) *error = file.errorString();

@@ -38,9 +38,5 @@ private:
     QString error_;
 };
 
-// The stored form of a secret (customer and mail passwords, the configuration file's
-// password), as the program's utility object writes it.
-QString storedSecret(const QString& plain);
-
 // Writes the program's configuration file (section SQLR) pointing at a demo folder.
 bool writeDemoConfig(const QString& iniPath, const QString& folder, QString* error);

@@ -1,5 +1,6 @@
 #include "demobuilder.h"
 #include "demodb.h"
+#include "utiles.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST(DemoDb, DemoCustomerCanLogIn) {
     // The login compares the CUIT and the stored form of the password.
     const QList<QStringList> rows = db.query(
         QStringLiteral("SELECT clie, nomb, boni, marg, mail FROM Clientes WHERE cuit='%1' AND pawd='%2'")
-            .arg(QLatin1String(demologin::kCuit), storedSecret(QString::fromLatin1(demologin::kPassword))));
+            .arg(QLatin1String(demologin::kCuit), utiles().Cifra(QString::fromLatin1(demologin::kPassword))));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0][0], demologin::kClie);
     EXPECT_EQ(rows[0][1], demologin::kName);
@@ -99,7 +100,7 @@ TEST(DemoDb, DemoCustomerCanLogIn) {
     EXPECT_EQ(rows[0][3], "30");
     EXPECT_TRUE(rows[0][4].contains(u'@'));
     EXPECT_TRUE(db.query(QStringLiteral("SELECT clie FROM Clientes WHERE cuit='%1' AND pawd='%2'")
-                             .arg(QLatin1String(demologin::kCuit), storedSecret(QStringLiteral("otra"))))
+                             .arg(QLatin1String(demologin::kCuit), utiles().Cifra(QStringLiteral("otra"))))
                     .isEmpty());
 }
 
@@ -165,7 +166,7 @@ TEST(DemoDb, NotesAndMailSettings) {
               (QList<QStringList>{{"60", "pedidos@distribuidora.example"},
                                   {"61", "127.0.0.1"},
                                   {"62", "pedidos"},
-                                  {"63", storedSecret("demo-smtp")},
+                                  {"63", utiles().Cifra("demo-smtp")},
                                   {"64", "ventas@distribuidora.example"}}));
 }
 
@@ -266,7 +267,7 @@ TEST(DemoConfig, PointsAtTheFolder) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines, (QStringList{"[SQLR]", "SERVER: sqlite:" + dir.filePath("demo"), "BD: ZQW", "USR: vorn",
-                                  "PWD: " + storedSecret(QString()), "PORT: 0"}));
+                                  "PWD: " + utiles().Cifra(QString()), "PORT: 0"}));
 }
 
 }  // namespace
