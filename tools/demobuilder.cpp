@@ -4,6 +4,7 @@
 #include "demopictures.h"
 #include "demoschema.h"
 #include "utiles.h"
+#include "db/sqlitefunctions.h"
 
 #include <QDate>
 #include <QDir>
@@ -94,6 +95,8 @@ public:
             sqlite3_close(db_);
             throw Failure(QStringLiteral("%1: %2").arg(path, msg).toStdString());
         }
+        // The program's text collation, so that indexes on text columns are in its order.
+        db::registerSqliteExtensions(db_);
     }
     ~Database() { sqlite3_close(db_); }
     Database(const Database&) = delete;
