@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+// The main window in which the logged-in customer works. The login window hands the
+// customer over through msClie and msClieNom, then shows the window; the first show runs
+// the load step.
+class fVorn : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The process-wide default instance, created hidden on first use. Closing the window
+    // deletes it and clears the default instance.
+    static fVorn& instance();
+    static bool hasInstance();
+
+    ~fVorn() override;
+
+    QString msClie;     // code of the logged-in customer, as the login returned it
+    QString msClieNom;  // name of the logged-in customer
+
+    // The first show runs Form_Load before the window appears.
+    void setVisible(bool visible) override;
+    bool isLoaded() const { return loaded_; }
+
+private:
+    explicit fVorn(QWidget* parent = nullptr);
+    void Form_Load();
+
+    bool loaded_ = false;
+};
