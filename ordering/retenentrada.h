@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QEvent;
+
+// Holds the user's input to one window while a load runs inside it and lets events run
+// (paint and timer events still do): key presses, mouse clicks, wheel turns and the close
+// request wait, and are delivered in their order once the outermost hold ends. So nothing the
+// user does can reach the window's data object or destroy the window under a running load.
+class RetenEntrada final : public QObject {
+public:
+    explicit RetenEntrada(QWidget* ventana);
+    ~RetenEntrada() override;
+
+    // Holds may nest; the input is delivered when the last one ends.
+    void retener();
+    void soltar();
+    bool reteniendo() const { return nivel_ > 0; }
+    int retenidos() const { return static_cast<int>(eventos_.size()) + (cerrar_ ? 1 : 0); }
+
+protected:
+    bool eventFilter(QObject* receptor, QEvent* evento) override;
+
+private:
+    bool esDeLaVentana(QObject* receptor) const;
+
+    QPointer<QWidget> ventana_;
+    int nivel_ = 0;
+    bool cerrar_ = false;
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> eventos_;
+};
