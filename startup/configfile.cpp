@@ -1,5 +1,6 @@
 #include "configfile.h"
 
+#include "ansi.h"
 #include "keperror.h"
 #include "uiservices.h"
 #include "variant.h"
@@ -19,12 +20,6 @@ constexpr const char* kKeys[ParamArray::kSlots] = {"SERVER:", "BD:",   "USR:",  
 // Reading the line after a header that is itself the last line runs past the end of the file.
 constexpr long long kInputPastEnd = 62;
 constexpr long long kFileAccessError = 75;
-
-QString decodeWindows1252(const QByteArray& data) {
-    QStringDecoder cp1252("windows-1252");
-    if (cp1252.isValid()) return cp1252.decode(data);
-    return QString::fromLatin1(data);  // same letters but for 0x80-0x9F
-}
 
 void storeKeyLine(const QString& line, ParamArray& b) {
     const QString upper = line.toUpper();
@@ -48,7 +43,7 @@ QStringList configLines(const QByteArray& data) {
     } else {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = utf8.decode(data);
-        if (utf8.hasError()) text = decodeWindows1252(data);
+        if (utf8.hasError()) text = fromAnsi(data);
     }
     QStringList lines;
     qsizetype start = 0;
