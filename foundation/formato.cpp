@@ -183,5 +183,7 @@ QString Formato(const Variant& v, const QString& pattern) {
         return v.toString();
     }
     if (v.isText() && !v.readsAsNumber()) return v.toString();
-    return formatNumber(v.toDouble(), pattern);
+    const double x = v.toDouble();
+    if (!std::isfinite(x)) return generalText(v);
+    return formatNumber(x, pattern);
 }

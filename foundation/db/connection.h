@@ -1,0 +1,89 @@
+#pragma once
+
+#include "keperror.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class Recordset;
+namespace db {
+class Session;
+}
+
+// Object states, cursor types, lock types and the text-command option, by their usual numbers.
+enum ObjectState { adStateClosed = 0, adStateOpen = 1 };
+enum CursorType { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
+enum LockType { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3 };
+inline constexpr int adCmdText = 1;
+
+// A statement the engine rejected (the engine's message and number are in the description
+// and in the provider errors).
+inline constexpr long long kCommandError = -2147217900;
+// A statement that waited longer than the command time-out.
+inline constexpr long long kTimeoutExpired = -2147217871;
+
+// A database connection. The connection string is the one the program builds: a data source
+// "sqlite:<folder>,<port>" opens <folder>/<Database>.db (never creating it) with
+// <folder>/ZQW_VORN.db attached as ZQW_VORN, and speaks the program's SQL Server dialect;
+// any other data source is reached through ODBC with the FreeTDS driver and statements pass
+// unchanged. Failures raise KepError; the provider errors of the last failure stay in Errors().
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& ConnectionString() const { return connectionString_; }
+    void setConnectionString(const QString& s) { connectionString_ = s; }
+
+    // Opens with the given connection string, or the stored one when it is empty. User and
+    // password arguments, when given, replace those of the string.
+    void Open(const QString& connectionString = QString(), const QString& userId = QString(),
+              const QString& password = QString(), int options = -1);
+    // Opens an ODBC connection string as it is (tests and tools; not the program's path).
+    void OpenOdbc(const QString& odbcConnectionString);
+    void Close();
+    int State() const { return session_ ? adStateOpen : adStateClosed; }
+
+    // Seconds a statement may wait (0: no limit). Default 30.
+    int CommandTimeout() const { return commandTimeout_; }
+    void setCommandTimeout(int seconds);
+
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+
+    const QList<ProviderError>& Errors() const { return errors_; }
+
+    // Used by Recordset.
+    db::Session& session();
+    void attach(Recordset* rs);
+    void detach(Recordset* rs);
+    // Runs fn; a KepError it raises is recorded in Errors() and raised again.
+    template <typename F>
+    auto guarded(F&& fn) -> decltype(fn());
+
+private:
+    void openSession(std::unique_ptr<db::Session> s);
+
+    QString connectionString_;
+    int commandTimeout_ = 30;
+    std::unique_ptr<db::Session> session_;
+    std::vector<Recordset*> recordsets_;
+    QList<ProviderError> errors_;
+};
+
+template <typename F>
+auto Connection::guarded(F&& fn) -> decltype(fn()) {
+    errors_.clear();
+    try {
+        return fn();
+    } catch (const KepError& e) {
+        errors_ = e.providerErrors();
+        throw;
+    }
+}

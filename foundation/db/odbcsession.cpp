@@ -1,0 +1,297 @@
+#include "db/odbcsession.h"
+
+#include "db/connection.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <vector>
+
+namespace db {
+namespace {
+
+const QString kSource = QStringLiteral("ODBC");
+constexpr int kLoginTimeoutSeconds = 5;
+
+const SQLWCHAR* wide(const QString& s) { return reinterpret_cast<const SQLWCHAR*>(s.utf16()); }
+
+QList<ProviderError> diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
+    QList<ProviderError> out;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLWCHAR text[1024] = {};
+        SQLSMALLINT len = 0;
+        const SQLRETURN rc = SQLGetDiagRecW(type, handle, i, state, &native, text, 1024, &len);
+        if (!SQL_SUCCEEDED(rc)) break;
+        const QString message = QString::fromUtf16(reinterpret_cast<const char16_t*>(text), qMin<int>(len, 1023));
+        out << ProviderError{message, native, kSource,
+                             QString::fromUtf16(reinterpret_cast<const char16_t*>(state), 5)};
+    }
+    return out;
+}
+
+[[noreturn]] void raise(SQLSMALLINT type, SQLHANDLE handle, bool connecting = false) {
+    QList<ProviderError> errors = diagnostics(type, handle);
+    const QString state = errors.isEmpty() ? QString() : errors.first().sqlState;
+    const QString message = errors.isEmpty() ? QStringLiteral("ODBC call failed") : errors.first().description;
+    long long number = kCommandError;
+    if (connecting || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("28")) ||
+        state == u"HYT01" || state == u"IM002" || state == u"IM003")
+        number = KepError::kGeneralFailure;
+    else if (state.startsWith(QLatin1String("23")))
+        number = KepError::kIntegrityViolation;
+    else if (state == u"HYT00")
+        number = kTimeoutExpired;
+    if (errors.isEmpty()) errors << ProviderError{message, 0, kSource, state};
+    throw KepError(number, message, kSource, errors);
+}
+
+void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle) {
+    if (!SQL_SUCCEEDED(rc)) raise(type, handle);
+}
+
+Variant integerValue(long long i) {
+    if (i >= INT32_MIN && i <= INT32_MAX) return Variant(static_cast<int>(i));
+    return Variant(static_cast<double>(i));
+}
+
+class OdbcCursor final : public Cursor {
+public:
+    OdbcCursor(SQLHSTMT st, QString sql) : st_(st), sql_(std::move(sql)) {
+        describe();
+        fetch();
+    }
+    ~OdbcCursor() override { SQLFreeHandle(SQL_HANDLE_STMT, st_); }
+
+    int fieldCount() const override { return static_cast<int>(names_.size()); }
+    QString fieldName(int i) const override { return names_[static_cast<size_t>(i)]; }
+    bool eof() const override { return eof_; }
+    Variant value(int i) const override { return row_[static_cast<size_t>(i)]; }
+    void moveNext() override { fetch(); }
+    void moveFirst() override {
+        SQLCloseCursor(st_);
+        check(SQLExecDirectW(st_, const_cast<SQLWCHAR*>(wide(sql_)), SQL_NTS), SQL_HANDLE_STMT, st_);
+        fetch();
+    }
+    DataMatrix fetchRows(int maxRows) override {
+        const int fields = fieldCount();
+        DataMatrix m(fields, 0);
+        int rows = 0;
+        int capacity = 0;
+        while (!eof_ && (maxRows < 0 || rows < maxRows)) {
+            if (rows == capacity) {
+                capacity = capacity == 0 ? 256 : capacity * 2;
+                m.resizeRows(capacity);
+            }
+            for (int f = 0; f < fields; ++f) m.at(f, rows) = std::move(row_[static_cast<size_t>(f)]);
+            ++rows;
+            fetch();
+        }
+        m.resizeRows(rows);
+        return m;
+    }
+
+private:
+    void describe() {
+        SQLSMALLINT n = 0;
+        check(SQLNumResultCols(st_, &n), SQL_HANDLE_STMT, st_);
+        for (SQLSMALLINT i = 1; i <= n; ++i) {
+            SQLWCHAR name[256] = {};
+            SQLSMALLINT len = 0, type = 0, digits = 0, nullable = 0;
+            SQLULEN size = 0;
+            check(SQLDescribeColW(st_, i, name, 256, &len, &type, &size, &digits, &nullable), SQL_HANDLE_STMT, st_);
+            names_.push_back(QString::fromUtf16(reinterpret_cast<const char16_t*>(name), qMin<int>(len, 255)));
+            types_.push_back(type);
+            scales_.push_back(digits);
+        }
+        row_.resize(names_.size());
+    }
+
+    void fetch() {
+        const SQLRETURN rc = SQLFetch(st_);
+        if (rc == SQL_NO_DATA) {
+            eof_ = true;
+            return;
+        }
+        if (!SQL_SUCCEEDED(rc)) {
+            eof_ = true;
+            raise(SQL_HANDLE_STMT, st_);
+        }
+        eof_ = false;
+        for (size_t i = 0; i < names_.size(); ++i) row_[i] = read(static_cast<SQLUSMALLINT>(i + 1), types_[i], scales_[i]);
+    }
+
+    Variant read(SQLUSMALLINT col, SQLSMALLINT type, SQLSMALLINT scale) {
+        SQLLEN ind = 0;
+        switch (type) {
+            case SQL_BIT: {
+                unsigned char b = 0;
+                check(SQLGetData(st_, col, SQL_C_BIT, &b, sizeof b, &ind), SQL_HANDLE_STMT, st_);
+                return ind == SQL_NULL_DATA ? Variant::null() : Variant(b != 0);
+            }
+            case SQL_TINYINT:
+            case SQL_SMALLINT: {
+                SQLSMALLINT v = 0;
+                check(SQLGetData(st_, col, SQL_C_SSHORT, &v, sizeof v, &ind), SQL_HANDLE_STMT, st_);
+                return ind == SQL_NULL_DATA ? Variant::null() : Variant(static_cast<std::int16_t>(v));
+            }
+            case SQL_INTEGER:
+            case SQL_BIGINT: {
+                SQLBIGINT v = 0;
+                check(SQLGetData(st_, col, SQL_C_SBIGINT, &v, sizeof v, &ind), SQL_HANDLE_STMT, st_);
+                return ind == SQL_NULL_DATA ? Variant::null() : integerValue(v);
+            }
+            case SQL_REAL:
+            case SQL_FLOAT:
+            case SQL_DOUBLE: {
+                double v = 0;
+                check(SQLGetData(st_, col, SQL_C_DOUBLE, &v, sizeof v, &ind), SQL_HANDLE_STMT, st_);
+                return ind == SQL_NULL_DATA ? Variant::null() : Variant(v);
+            }
+            case SQL_DECIMAL:
+            case SQL_NUMERIC: {
+                char buf[64] = {};
+                check(SQLGetData(st_, col, SQL_C_CHAR, buf, sizeof buf, &ind), SQL_HANDLE_STMT, st_);
+                if (ind == SQL_NULL_DATA) return Variant::null();
+                const double d = QByteArray(buf).trimmed().toDouble();
+                return scale <= 4 ? Variant(Currency::fromDouble(d)) : Variant(d);
+            }
+            case SQL_TYPE_DATE:
+            case SQL_TYPE_TIMESTAMP:
+            case SQL_DATETIME: {
+                SQL_TIMESTAMP_STRUCT ts{};
+                check(SQLGetData(st_, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind), SQL_HANDLE_STMT, st_);
+                if (ind == SQL_NULL_DATA) return Variant::null();
+                return Variant::date(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
+            }
+            case SQL_BINARY:
+            case SQL_VARBINARY:
+            case SQL_LONGVARBINARY: {
+                QByteArray out;
+                char buf[8192];
+                while (true) {
+                    const SQLRETURN rc = SQLGetData(st_, col, SQL_C_BINARY, buf, sizeof buf, &ind);
+                    if (rc == SQL_NO_DATA) break;
+                    check(rc, SQL_HANDLE_STMT, st_);
+                    if (ind == SQL_NULL_DATA) return Variant::null();
+                    const SQLLEN got = (ind == SQL_NO_TOTAL || ind > static_cast<SQLLEN>(sizeof buf)) ? sizeof buf : ind;
+                    out.append(buf, got);
+                    if (rc == SQL_SUCCESS) break;
+                }
+                return Variant(out);
+            }
+            default: {
+                QString out;
+                SQLWCHAR buf[2048];
+                while (true) {
+                    const SQLRETURN rc = SQLGetData(st_, col, SQL_C_WCHAR, buf, sizeof buf, &ind);
+                    if (rc == SQL_NO_DATA) break;
+                    check(rc, SQL_HANDLE_STMT, st_);
+                    if (ind == SQL_NULL_DATA) return Variant::null();
+                    const SQLLEN bytes = (ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof buf))
+                                             ? static_cast<SQLLEN>(sizeof buf) - static_cast<SQLLEN>(sizeof(SQLWCHAR))
+                                             : ind;
+                    out.append(QString::fromUtf16(reinterpret_cast<const char16_t*>(buf), bytes / 2));
+                    if (rc == SQL_SUCCESS) break;
+                }
+                return Variant(out);
+            }
+        }
+    }
+
+    SQLHSTMT st_;
+    QString sql_;
+    std::vector<QString> names_;
+    std::vector<SQLSMALLINT> types_;
+    std::vector<SQLSMALLINT> scales_;
+    std::vector<Variant> row_;
+    bool eof_ = true;
+};
+
+class OdbcSession final : public Session {
+public:
+    OdbcSession() {
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
+        SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
+    }
+    ~OdbcSession() override {
+        if (connected_) {
+            if (inTransaction_) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+            SQLDisconnect(dbc_);
+        }
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        SQLFreeHandle(SQL_HANDLE_ENV, env_);
+    }
+
+    void connect(const QString& cs) {
+        SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
+        SQLSetConnectAttr(dbc_, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
+        SQLSMALLINT outLen = 0;
+        const SQLRETURN rc = SQLDriverConnectW(dbc_, nullptr, const_cast<SQLWCHAR*>(wide(cs)), SQL_NTS, nullptr, 0,
+                                               &outLen, SQL_DRIVER_NOPROMPT);
+        if (!SQL_SUCCEEDED(rc)) raise(SQL_HANDLE_DBC, dbc_, true);
+        connected_ = true;
+    }
+
+    std::unique_ptr<Cursor> execute(const QString& sql, int timeoutSeconds) override {
+        SQLHSTMT st = SQL_NULL_HSTMT;
+        check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st), SQL_HANDLE_DBC, dbc_);
+        try {
+            SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds)), 0);
+            const SQLRETURN rc = SQLExecDirectW(st, const_cast<SQLWCHAR*>(wide(sql)), SQL_NTS);
+            if (rc != SQL_NO_DATA) check(rc, SQL_HANDLE_STMT, st);
+            // The first result that has columns is the row set.
+            while (true) {
+                SQLSMALLINT cols = 0;
+                check(SQLNumResultCols(st, &cols), SQL_HANDLE_STMT, st);
+                if (cols > 0) return std::make_unique<OdbcCursor>(st, sql);
+                const SQLRETURN more = SQLMoreResults(st);
+                if (more == SQL_NO_DATA) break;
+                check(more, SQL_HANDLE_STMT, st);
+            }
+        } catch (...) {
+            SQLFreeHandle(SQL_HANDLE_STMT, st);
+            throw;
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        return nullptr;
+    }
+
+    void begin() override {
+        check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+              SQL_HANDLE_DBC, dbc_);
+        inTransaction_ = true;
+    }
+    void commit() override { end(SQL_COMMIT); }
+    void rollback() override { end(SQL_ROLLBACK); }
+    void setCommandTimeout(int) override {}  // applied per statement
+
+private:
+    void end(SQLSMALLINT how) {
+        if (!inTransaction_) {
+            const QString message = QStringLiteral("No transaction is active.");
+            throw KepError(kCommandError, message, kSource, {ProviderError{message, 0, kSource, QStringLiteral("25000")}});
+        }
+        check(SQLEndTran(SQL_HANDLE_DBC, dbc_, how), SQL_HANDLE_DBC, dbc_);
+        inTransaction_ = false;
+        check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
+              SQL_HANDLE_DBC, dbc_);
+    }
+
+    SQLHENV env_ = SQL_NULL_HENV;
+    SQLHDBC dbc_ = SQL_NULL_HDBC;
+    bool connected_ = false;
+    bool inTransaction_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Session> openOdbcSession(const QString& odbcConnectionString, int) {
+    auto s = std::make_unique<OdbcSession>();
+    s->connect(odbcConnectionString);
+    return s;
+}
+
+}  // namespace db

@@ -1,0 +1,362 @@
+#include "db/sqlitefunctions.h"
+
+#include "sqlliterals.h"
+
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstring>
+
+namespace db {
+namespace {
+
+char32_t decodeUtf8(const unsigned char*& p, const unsigned char* end) {
+    const unsigned c = *p++;
+    if (c < 0x80) return c;
+    int extra;
+    char32_t cp;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        return 0xFFFD;
+    }
+    while (extra-- > 0 && p < end && (*p & 0xC0) == 0x80) cp = (cp << 6) | (*p++ & 0x3F);
+    return cp;
+}
+
+// A letter's weight: the base letter in lower case (primary) and its accent (secondary).
+struct Weight {
+    char32_t primary;
+    char32_t secondary;
+};
+
+constexpr char32_t kTableSize = 0x250;  // Latin-1, Latin Extended-A and -B
+
+const std::array<Weight, kTableSize>& latinWeights() {
+    static const std::array<Weight, kTableSize> table = [] {
+        std::array<Weight, kTableSize> t{};
+        for (char32_t cp = 0; cp < kTableSize; ++cp) {
+            char32_t base = QChar::toLower(cp);
+            char32_t accent = 0;
+            if (QChar::decompositionTag(base) == QChar::Canonical) {
+                const QString d = QChar::decomposition(base);
+                if (d.size() >= 2) {
+                    base = QChar::toLower(static_cast<char32_t>(d.at(0).unicode()));
+                    accent = d.at(1).unicode();
+                }
+            }
+            t[cp] = Weight{base, accent};
+        }
+        return t;
+    }();
+    return table;
+}
+
+inline Weight weightOf(char32_t cp) {
+    if (cp < 0x80) return Weight{(cp >= 'A' && cp <= 'Z') ? cp + 32 : cp, 0};
+    if (cp < kTableSize) return latinWeights()[cp];
+    return Weight{QChar::toLower(cp), 0};
+}
+
+// Equality key of one character under the case rule (case ignored, accents kept).
+inline std::uint64_t keyOf(char32_t cp) {
+    const Weight w = weightOf(cp);
+    return (static_cast<std::uint64_t>(w.primary) << 32) | w.secondary;
+}
+
+int trimmedLength(const char* s, int len) {
+    while (len > 0 && s[len - 1] == ' ') --len;
+    return len;
+}
+
+int collate(void*, int alen, const void* a, int blen, const void* b) {
+    return compareText(static_cast<const char*>(a), alen, static_cast<const char*>(b), blen);
+}
+
+const char* textArg(sqlite3_value* v, int* len) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    *len = sqlite3_value_bytes(v);
+    return t;
+}
+
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    char32_t escape = 0;
+    if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
+        int elen = 0;
+        const char* e = textArg(argv[2], &elen);
+        if (elen > 0) {
+            const auto* p = reinterpret_cast<const unsigned char*>(e);
+            escape = decodeUtf8(p, p + elen);
+        }
+    }
+    int plen = 0;
+    int tlen = 0;
+    const char* pattern = textArg(argv[0], &plen);
+    const char* text = textArg(argv[1], &tlen);
+    sqlite3_result_int(ctx, likeMatch(pattern, plen, text, tlen, escape) ? 1 : 0);
+}
+
+void resultText(sqlite3_context* ctx, const QString& s) {
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+}
+
+bool dateArg(sqlite3_value* v, DateTime& out) {
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_TEXT: {
+            int len = 0;
+            const char* t = textArg(v, &len);
+            return parseStoredDate(t, len, out);
+        }
+        case SQLITE_INTEGER: {
+            const QByteArray digits = QByteArray::number(sqlite3_value_int64(v));
+            return digits.size() == 8 && parseStoredDate(digits.constData(), 8, out);
+        }
+        default:
+            return false;
+    }
+}
+
+void getDate(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultText(ctx, storedDateText(DateTime::now()));
+}
+
+void dateOnly(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    DateTime d;
+    if (!dateArg(argv[0], d)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, storedDateText(DateTime{d.day() * 86400}));
+}
+
+void dateTimeOf(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    DateTime d;
+    if (!dateArg(argv[0], d)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, storedDateText(d));
+}
+
+// CONVERT(<text type>, x[, style]): dates by their style, anything else as its text.
+void convertText(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    DateTime d;
+    if (sqlite3_value_type(v) == SQLITE_TEXT && dateArg(v, d)) {
+        const QDateTime dt = d.toQDateTime();
+        const int style = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+        QString s;
+        switch (style) {
+            case 103: s = dt.toString(QStringLiteral("dd/MM/yyyy")); break;
+            case 104: s = dt.toString(QStringLiteral("dd.MM.yyyy")); break;
+            case 108: s = dt.toString(QStringLiteral("HH:mm:ss")); break;
+            case 112: s = dt.toString(QStringLiteral("yyyyMMdd")); break;
+            case 120: s = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); break;
+            default: s = storedDateText(d); break;
+        }
+        resultText(ctx, s);
+        return;
+    }
+    sqlite3_result_text(ctx, reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v),
+                        SQLITE_TRANSIENT);
+}
+
+// The demo database's rule for the customer's discount expression: the discount-chain factor.
+void sumaDescu(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    Variant text;
+    if (sqlite3_value_type(argv[0]) != SQLITE_NULL)
+        text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                 sqlite3_value_bytes(argv[0]));
+    else
+        text = Variant::null();
+    sqlite3_result_double(ctx, FactorDescuento(text).toDouble());
+}
+
+bool digitsAt(const char* s, int from, int count, int& out) {
+    out = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        out = out * 10 + (s[i] - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+int compareText(const char* a, int alen, const char* b, int blen) {
+    alen = trimmedLength(a, alen);
+    blen = trimmedLength(b, blen);
+    const auto* pa = reinterpret_cast<const unsigned char*>(a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(b);
+    const auto* ea = pa + alen;
+    const auto* eb = pb + blen;
+    int accentOrder = 0;
+    while (pa < ea && pb < eb) {
+        char32_t ca = *pa;
+        char32_t cb = *pb;
+        if (ca < 0x80 && cb < 0x80) {  // the common case: plain ASCII
+            ++pa;
+            ++pb;
+            if (ca == cb) continue;
+            if (ca >= 'A' && ca <= 'Z') ca += 32;
+            if (cb >= 'A' && cb <= 'Z') cb += 32;
+            if (ca != cb) return ca < cb ? -1 : 1;
+            continue;
+        }
+        const Weight wa = weightOf(decodeUtf8(pa, ea));
+        const Weight wb = weightOf(decodeUtf8(pb, eb));
+        if (wa.primary != wb.primary) return wa.primary < wb.primary ? -1 : 1;
+        if (accentOrder == 0 && wa.secondary != wb.secondary) accentOrder = wa.secondary < wb.secondary ? -1 : 1;
+    }
+    if (pa < ea) return 1;
+    if (pb < eb) return -1;
+    return accentOrder;
+}
+
+bool likeMatch(const char* pattern, int plen, const char* text, int tlen, char32_t escape) {
+    const auto* p = reinterpret_cast<const unsigned char*>(pattern);
+    const auto* pe = p + plen;
+    const auto* t = reinterpret_cast<const unsigned char*>(text);
+    const auto* te = t + tlen;
+    const unsigned char* starP = nullptr;  // pattern just after the last %
+    const unsigned char* starT = nullptr;  // text position that % currently covers up to
+    while (true) {
+        if (p < pe) {
+            const unsigned char* pAt = p;
+            char32_t pc = decodeUtf8(p, pe);
+            if (escape == 0 || pc != escape) {
+                if (pc == '%') {
+                    while (p < pe && *p == '%') ++p;
+                    starP = p;
+                    starT = t;
+                    continue;
+                }
+            }
+            if (t < te) {
+                const unsigned char* tAt = t;
+                const char32_t tc = decodeUtf8(t, te);
+                bool ok;
+                if (escape != 0 && pc == escape && p < pe) {
+                    ok = keyOf(decodeUtf8(p, pe)) == keyOf(tc);
+                } else if (pc == '_') {
+                    ok = true;
+                } else if (pc == '[') {
+                    // [set], [^set], ranges a-z; an unclosed "[" is a plain character.
+                    const unsigned char* q = p;
+                    bool negate = false;
+                    if (q < pe && *q == '^') {
+                        negate = true;
+                        ++q;
+                    }
+                    bool found = false;
+                    bool closed = false;
+                    const std::uint64_t tk = keyOf(tc);
+                    bool first = true;
+                    while (q < pe) {
+                        if (*q == ']' && !first) {
+                            ++q;
+                            closed = true;
+                            break;
+                        }
+                        first = false;
+                        const char32_t lo = decodeUtf8(q, pe);
+                        if (q + 1 < pe && *q == '-' && q[1] != ']') {
+                            ++q;
+                            const char32_t hi = decodeUtf8(q, pe);
+                            const Weight wt = weightOf(tc);
+                            if (weightOf(lo).primary <= wt.primary && wt.primary <= weightOf(hi).primary) found = true;
+                        } else if (keyOf(lo) == tk) {
+                            found = true;
+                        }
+                    }
+                    if (closed) {
+                        ok = found != negate;
+                        p = q;
+                    } else {
+                        ok = tc == '[';
+                    }
+                } else {
+                    ok = pc == tc || keyOf(pc) == keyOf(tc);
+                }
+                if (ok) continue;
+                (void)tAt;
+            }
+            (void)pAt;
+        } else if (t >= te) {
+            return true;
+        }
+        // Mismatch: let the last % cover one more character, or fail.
+        if (starP == nullptr || starT >= te) return false;
+        decodeUtf8(starT, te);
+        t = starT;
+        p = starP;
+    }
+}
+
+bool parseStoredDate(const char* s, int len, DateTime& out) {
+    while (len > 0 && s[len - 1] == ' ') --len;
+    int y, mo, d, h = 0, mi = 0, sec = 0;
+    int timeAt;
+    if (len >= 8 && digitsAt(s, 0, 4, y) && digitsAt(s, 4, 2, mo) && digitsAt(s, 6, 2, d)) {
+        timeAt = 8;
+    } else if (len >= 10 && s[4] == '-' && s[7] == '-' && digitsAt(s, 0, 4, y) && digitsAt(s, 5, 2, mo) &&
+               digitsAt(s, 8, 2, d)) {
+        timeAt = 10;
+    } else {
+        return false;
+    }
+    if (len > timeAt) {
+        if ((s[timeAt] != ' ' && s[timeAt] != 'T') || len < timeAt + 6) return false;
+        if (!digitsAt(s, timeAt + 1, 2, h) || s[timeAt + 3] != ':' || !digitsAt(s, timeAt + 4, 2, mi)) return false;
+        int end = timeAt + 6;
+        if (len > end) {
+            if (s[end] != ':' || len < end + 3 || !digitsAt(s, end + 1, 2, sec)) return false;
+            end += 3;
+            if (len > end && s[end] == '.') {
+                for (++end; end < len && s[end] >= '0' && s[end] <= '9';) ++end;
+            }
+            if (end != len) return false;
+        }
+    }
+    const QDate date(y, mo, d);
+    if (!date.isValid() || h > 23 || mi > 59 || sec > 59) return false;
+    out = DateTime{DateTime::fromDate(date).secs + h * 3600 + mi * 60 + sec};
+    return true;
+}
+
+QString storedDateText(DateTime d) {
+    return d.toQDateTime().toString(QStringLiteral("yyyyMMdd HH:mm:ss"));
+}
+
+void registerSqliteExtensions(sqlite3* db) {
+    sqlite3_create_collation(db, kTextCollation, SQLITE_UTF8, nullptr, collate);
+    sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, collate);
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(db, "like", 2, det, nullptr, likeFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 3, det, nullptr, likeFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "GETDATE", 0, SQLITE_UTF8, nullptr, getDate, nullptr, nullptr);
+    sqlite3_create_function(db, "ZQW_DATE", -1, det, nullptr, dateOnly, nullptr, nullptr);
+    sqlite3_create_function(db, "ZQW_DATETIME", -1, det, nullptr, dateTimeOf, nullptr, nullptr);
+    sqlite3_create_function(db, "ZQW_CONVERT", -1, det, nullptr, convertText, nullptr, nullptr);
+    sqlite3_create_function(db, "sumadescu", 1, det, nullptr, sumaDescu, nullptr, nullptr);
+}
+
+}  // namespace db

@@ -1,0 +1,339 @@
+#include "db/sqlitesession.h"
+
+#include "db/connection.h"
+#include "db/sqlitefunctions.h"
+#include "db/tsqltranslator.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace db {
+namespace {
+
+const QString kSource = QStringLiteral("ZQW SQLite");
+
+[[noreturn]] void raise(sqlite3* db, int rc, const QString& context = QString()) {
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (!context.isEmpty()) message = context + QStringLiteral(": ") + message;
+    long long number = kCommandError;
+    QString state = QStringLiteral("42000");
+    switch (rc & 0xFF) {
+        case SQLITE_CONSTRAINT:
+            number = KepError::kIntegrityViolation;
+            state = QStringLiteral("23000");
+            break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            number = kTimeoutExpired;
+            state = QStringLiteral("HYT00");
+            break;
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_IOERR:
+            number = KepError::kGeneralFailure;
+            state = QStringLiteral("08001");
+            break;
+        default:
+            break;
+    }
+    throw KepError(number, message, kSource, {ProviderError{message, ext, kSource, state}});
+}
+
+// How a column's values are typed, from its declared type.
+enum class ColKind { Auto, Int, Small, Bool, Real, Money, Date, Text, Blob };
+
+ColKind kindOf(const char* decl) {
+    if (!decl || !*decl) return ColKind::Auto;
+    const QByteArray up = QByteArray(decl).toUpper();
+    if (up.contains("DATE") || up.contains("TIME")) return ColKind::Date;
+    if (up.startsWith("BIT") || up.contains("BOOL")) return ColKind::Bool;
+    if (up.contains("MONEY") || up.contains("DEC") || up.contains("NUMERIC") || up.contains("CURRENCY"))
+        return ColKind::Money;
+    if (up.contains("SMALLINT") || up.contains("TINYINT")) return ColKind::Small;
+    if (up.contains("INT")) return ColKind::Int;
+    if (up.contains("CHAR") || up.contains("TEXT") || up.contains("CLOB")) return ColKind::Text;
+    if (up.contains("BLOB") || up.contains("IMAGE") || up.contains("BINARY")) return ColKind::Blob;
+    if (up.contains("REAL") || up.contains("FLOA") || up.contains("DOUB")) return ColKind::Real;
+    return ColKind::Auto;
+}
+
+Variant integerValue(sqlite3_int64 i) {
+    if (i >= INT_MIN && i <= INT_MAX) return Variant(static_cast<int>(i));
+    return Variant(static_cast<double>(i));
+}
+
+QString columnText(sqlite3_stmt* st, int i) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return QString::fromUtf8(t, sqlite3_column_bytes(st, i));
+}
+
+Variant readValue(sqlite3_stmt* st, int i, ColKind kind) {
+    const int type = sqlite3_column_type(st, i);
+    if (type == SQLITE_NULL) return Variant::null();
+    switch (kind) {
+        case ColKind::Int:
+            if (type == SQLITE_INTEGER) return integerValue(sqlite3_column_int64(st, i));
+            if (type == SQLITE_FLOAT) return Variant(sqlite3_column_double(st, i));
+            break;
+        case ColKind::Small:
+            if (type == SQLITE_INTEGER) {
+                const sqlite3_int64 v = sqlite3_column_int64(st, i);
+                if (v >= -32768 && v <= 32767) return Variant(static_cast<std::int16_t>(v));
+                return integerValue(v);
+            }
+            break;
+        case ColKind::Bool:
+            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return Variant(sqlite3_column_double(st, i) != 0.0);
+            break;
+        case ColKind::Real:
+            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return Variant(sqlite3_column_double(st, i));
+            break;
+        case ColKind::Money:
+            if (type == SQLITE_INTEGER) return Variant(Currency{sqlite3_column_int64(st, i) * 10000});
+            if (type == SQLITE_FLOAT) return Variant(Currency::fromDouble(sqlite3_column_double(st, i)));
+            if (type == SQLITE_TEXT) return Variant(Currency::fromDouble(sqlite3_column_double(st, i)));
+            break;
+        case ColKind::Date:
+            if (type == SQLITE_TEXT) {
+                DateTime d;
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                if (parseStoredDate(t, sqlite3_column_bytes(st, i), d)) return Variant(d);
+                return Variant(columnText(st, i));
+            }
+            if (type == SQLITE_INTEGER) {
+                const QByteArray digits = QByteArray::number(sqlite3_column_int64(st, i));
+                DateTime d;
+                if (digits.size() == 8 && parseStoredDate(digits.constData(), 8, d)) return Variant(d);
+            }
+            break;
+        case ColKind::Text:
+            if (type != SQLITE_BLOB) return Variant(columnText(st, i));
+            break;
+        case ColKind::Blob:
+        case ColKind::Auto:
+            break;
+    }
+    switch (type) {
+        case SQLITE_INTEGER:
+            return integerValue(sqlite3_column_int64(st, i));
+        case SQLITE_FLOAT:
+            return Variant(sqlite3_column_double(st, i));
+        case SQLITE_BLOB: {
+            const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
+            return Variant(QByteArray(b, sqlite3_column_bytes(st, i)));
+        }
+        default: {
+            // An expression of the stored date-time form is a date-time.
+            const int len = sqlite3_column_bytes(st, i);
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            DateTime d;
+            if (len == 17 && t[8] == ' ' && t[11] == ':' && parseStoredDate(t, len, d)) return Variant(d);
+            return Variant(QString::fromUtf8(t, len));
+        }
+    }
+}
+
+class SqliteCursor final : public Cursor {
+public:
+    SqliteCursor(sqlite3* db, sqlite3_stmt* st, int firstStep) : db_(db), st_(st) {
+        const int n = sqlite3_column_count(st);
+        names_.reserve(n);
+        kinds_.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            names_.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));
+            kinds_.push_back(kindOf(sqlite3_column_decltype(st, i)));
+        }
+        eof_ = firstStep != SQLITE_ROW;
+    }
+    ~SqliteCursor() override { sqlite3_finalize(st_); }
+
+    int fieldCount() const override { return static_cast<int>(names_.size()); }
+    QString fieldName(int i) const override { return names_[static_cast<size_t>(i)]; }
+    bool eof() const override { return eof_; }
+    Variant value(int i) const override { return readValue(st_, i, kinds_[static_cast<size_t>(i)]); }
+    void moveNext() override { step(); }
+    void moveFirst() override {
+        sqlite3_reset(st_);
+        step();
+    }
+    DataMatrix fetchRows(int maxRows) override {
+        const int fields = fieldCount();
+        DataMatrix m(fields, 0);
+        int rows = 0;
+        int capacity = 0;
+        while (!eof_ && (maxRows < 0 || rows < maxRows)) {
+            if (rows == capacity) {
+                capacity = capacity == 0 ? 256 : capacity * 2;
+                m.resizeRows(capacity);
+            }
+            for (int f = 0; f < fields; ++f) m.at(f, rows) = readValue(st_, f, kinds_[static_cast<size_t>(f)]);
+            ++rows;
+            step();
+        }
+        m.resizeRows(rows);
+        return m;
+    }
+
+private:
+    void step() {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) {
+            eof_ = false;
+        } else if (rc == SQLITE_DONE) {
+            eof_ = true;
+        } else {
+            eof_ = true;
+            raise(db_, rc);
+        }
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* st_;
+    std::vector<QString> names_;
+    std::vector<ColKind> kinds_;
+    bool eof_ = true;
+};
+
+class SqliteSession final : public Session {
+public:
+    SqliteSession(sqlite3* db, const QString& mainName)
+        : db_(db),
+          translator_(mainName, [this](const QString& schema, const QString& table) {
+              return insertColumns(schema, table);
+          }) {}
+    ~SqliteSession() override { sqlite3_close_v2(db_); }
+
+    std::unique_ptr<Cursor> execute(const QString& sql, int timeoutSeconds) override {
+        setCommandTimeout(timeoutSeconds);
+        const QByteArray text = translator_.translate(sql).toUtf8();
+        const char* p = text.constData();
+        const char* end = p + text.size();
+        std::unique_ptr<Cursor> result;
+        while (p < end) {
+            sqlite3_stmt* st = nullptr;
+            const char* tail = nullptr;
+            const int rc = sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &st, &tail);
+            if (rc != SQLITE_OK) raise(db_, rc);
+            p = tail;
+            if (!st) continue;  // only blanks or comments
+            const int first = sqlite3_step(st);
+            if (first != SQLITE_ROW && first != SQLITE_DONE) {
+                sqlite3_finalize(st);
+                raise(db_, first);
+            }
+            if (sqlite3_column_count(st) > 0) {
+                result = std::make_unique<SqliteCursor>(db_, st, first);
+            } else {
+                sqlite3_finalize(st);
+                result.reset();
+            }
+        }
+        return result;
+    }
+
+    void begin() override { exec("BEGIN"); }
+    void commit() override { exec("COMMIT"); }
+    void rollback() override { exec("ROLLBACK"); }
+    void setCommandTimeout(int seconds) override {
+        if (seconds != timeout_) {
+            timeout_ = seconds;
+            sqlite3_busy_timeout(db_, seconds > 0 ? seconds * 1000 : INT_MAX);
+        }
+    }
+
+    void exec(const char* sql) {
+        const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) raise(db_, rc);
+    }
+
+private:
+    // The columns an INSERT without a column list fills: all but an identity
+    // (INTEGER PRIMARY KEY) column; empty when the table has none.
+    QStringList insertColumns(const QString& schema, const QString& table) {
+        const QString key = (schema + u'.' + table).toLower();
+        auto it = insertColumns_.constFind(key);
+        if (it != insertColumns_.constEnd()) return *it;
+        QString pragma = QStringLiteral("PRAGMA ");
+        if (!schema.isEmpty()) pragma += u'"' + schema + QStringLiteral("\".");
+        pragma += QStringLiteral("table_info(\"") + QString(table).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\")");
+        sqlite3_stmt* st = nullptr;
+        QStringList cols;
+        int identity = 0;
+        int keys = 0;
+        if (sqlite3_prepare_v2(db_, pragma.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+                const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+                const int pk = sqlite3_column_int(st, 5);
+                if (pk > 0) ++keys;
+                if (pk == 1 && type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                    identity = cols.size() + 1;
+                cols << name;
+            }
+        }
+        sqlite3_finalize(st);
+        if (identity > 0 && keys == 1)
+            cols.removeAt(identity - 1);
+        else
+            cols.clear();
+        insertColumns_.insert(key, cols);
+        return cols;
+    }
+
+    sqlite3* db_;
+    TSqlTranslator translator_;
+    QHash<QString, QStringList> insertColumns_;
+    int timeout_ = -1;
+};
+
+QString fileUri(const QString& path) {
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+           QStringLiteral("?mode=rw");
+}
+
+}  // namespace
+
+std::unique_ptr<Session> openSqliteSession(const ConnectionSettings& s, int commandTimeout) {
+    const QString folder = s.folder;
+    const QString mainPath = QDir(folder).filePath(s.database + QStringLiteral(".db"));
+    if (s.database.isEmpty() || !QFileInfo(mainPath).isFile()) {
+        const QString message = QStringLiteral("Cannot open database \"%1\" in \"%2\".").arg(s.database, folder);
+        throw KepError(KepError::kGeneralFailure, message, kSource,
+                       {ProviderError{message, SQLITE_CANTOPEN, kSource, QStringLiteral("08001")}});
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(fileUri(mainPath).toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        try {
+            raise(db, rc, mainPath);
+        } catch (...) {
+            sqlite3_close_v2(db);
+            throw;
+        }
+    }
+    registerSqliteExtensions(db);
+    auto session = std::make_unique<SqliteSession>(db, s.database);
+    session->setCommandTimeout(commandTimeout);
+    session->exec("PRAGMA journal_mode=WAL");
+    const QString vorn = QDir(folder).filePath(QStringLiteral("ZQW_VORN.db"));
+    if (QFileInfo(vorn).isFile() && s.database.compare(QLatin1String("ZQW_VORN"), Qt::CaseInsensitive) != 0) {
+        const QByteArray attach = "ATTACH DATABASE '" + fileUri(vorn).replace(u'\'', QStringLiteral("''")).toUtf8() +
+                                  "' AS ZQW_VORN";
+        session->exec(attach.constData());
+        session->exec("PRAGMA ZQW_VORN.journal_mode=WAL");
+    }
+    return session;
+}
+
+}  // namespace db

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+// Decodes a stored picture (JPEG, PNG, BMP, GIF or any format Qt reads) into an opaque
+// image: transparent pixels are flattened against transparent black, as a bitmap without
+// alpha shows them. A null image when the bytes are empty or do not decode. Needs no GUI
+// application.
+QImage CargaImagen(const QByteArray& bytes);

@@ -1,0 +1,50 @@
+#include "kepcbo.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+Kepcbo::Kepcbo(QWidget* parent) : KepControl(parent), combo_(new QComboBox(this)) {
+    combo_->setEditable(true);
+    combo_->setInsertPolicy(QComboBox::NoInsert);
+    setEditor(combo_);
+    connect(combo_, &QComboBox::currentTextChanged, this, &Kepcbo::textMayHaveChanged);
+}
+
+Variant Kepcbo::v() const { return Variant(combo_->currentText()); }
+
+void Kepcbo::setV(const Variant& value) { setText(value.toString()); }
+
+QString Kepcbo::Text() const { return combo_->currentText(); }
+
+void Kepcbo::setText(const QString& text) {
+    if (text == combo_->currentText()) return;
+    {
+        const QSignalBlocker block(combo_);
+        const int index = combo_->findText(text, Qt::MatchExactly);
+        combo_->setCurrentIndex(index);
+        if (index < 0) combo_->setEditText(text);
+    }
+    textMayHaveChanged();
+}
+
+void Kepcbo::LlenaLista(const DataMatrix& filas, int tipo) {
+    const QString keep = combo_->currentText();
+    const QSignalBlocker block(combo_);
+    combo_->clear();
+    const int field = tipo == 1 && filas.fieldCount() > 1 ? 1 : 0;
+    for (int row = 0; row < filas.rowCount(); ++row)
+        combo_->addItem(filas.at(field, row).toString());
+    combo_->setCurrentIndex(combo_->findText(keep, Qt::MatchExactly));
+    combo_->setEditText(keep);
+}
+
+int Kepcbo::ListCount() const { return combo_->count(); }
+
+QString Kepcbo::List(int index) const { return combo_->itemText(index); }
+
+QLineEdit* Kepcbo::lineEditor() const { return combo_->lineEdit(); }
+
+void Kepcbo::applyLocked(bool on) {
+    if (combo_->lineEdit()) combo_->lineEdit()->setReadOnly(on);
+}

@@ -1,0 +1,211 @@
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "db/stream.h"
+#include "db_testdb.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kMain = R"(
+CREATE TABLE Productos (prod INTEGER, codi TEXT COLLATE ZQW_CI_AS, nomb TEXT COLLATE ZQW_CI_AS,
+  prec MONEY, acti BIT, alta DATETEXT, imag BLOB, piva REAL, stock SMALLINT);
+INSERT INTO Productos VALUES (1, 'A-1', 'Filtro de aire', 12.5, 1, '20240115 10:20:30', x'0102FF', 21, 7);
+INSERT INTO Productos VALUES (2, 'b-2', 'CAMIÓN tapa', 3, 0, '20231231', NULL, 10.5, NULL);
+INSERT INTO Productos VALUES (3, 'c-3', 'Bujía', NULL, 1, NULL, NULL, 21, 0);
+CREATE TABLE Clientes (clie TEXT COLLATE ZQW_CI_AS, boni TEXT, marg REAL);
+INSERT INTO Clientes VALUES ('       1', '10+5', 30);
+)";
+
+const char* kVorn = R"(
+CREATE TABLE PediEnca (pedi INTEGER PRIMARY KEY AUTOINCREMENT, fech DATETEXT, clie TEXT, orig TEXT,
+  equi TEXT, cerr INTEGER);
+CREATE TABLE Unico (k INTEGER PRIMARY KEY, v TEXT NOT NULL UNIQUE);
+)";
+
+class ConnectionTest : public ::testing::Test {
+protected:
+    SmallDb db{kMain, kVorn};
+    Connection cn;
+    void SetUp() override { cn.setConnectionString(db.connectionString()); }
+
+    long long errorOf(const std::function<void()>& fn) {
+        try {
+            fn();
+        } catch (const KepError& e) {
+            return e.number();
+        }
+        return 0;
+    }
+    DataMatrix rows(const QString& sql) {
+        Recordset rs;
+        rs.Open(sql, cn);
+        return rs.Eof() ? DataMatrix() : rs.GetRows();
+    }
+};
+
+TEST_F(ConnectionTest, OpenCloseStates) {
+    EXPECT_EQ(cn.State(), adStateClosed);
+    cn.Open();
+    EXPECT_EQ(cn.State(), adStateOpen);
+    EXPECT_EQ(errorOf([&] { cn.Open(); }), KepError::kObjectOpen);
+    cn.Close();
+    EXPECT_EQ(errorOf([&] { cn.Close(); }), KepError::kObjectClosed);
+    Recordset rs;
+    EXPECT_EQ(errorOf([&] { rs.Open(QStringLiteral("SELECT 1"), cn); }), KepError::kObjectClosed);
+    EXPECT_EQ(errorOf([&] { cn.BeginTrans(); }), KepError::kObjectClosed);
+    EXPECT_EQ(errorOf([&] { (void)rs.Eof(); }), KepError::kObjectClosed);
+}
+
+TEST_F(ConnectionTest, MissingDatabaseIsAGeneralFailureAndIsNotCreated) {
+    Connection other;
+    other.setConnectionString(db.connectionString(QStringLiteral("NOEXISTE")));
+    EXPECT_EQ(errorOf([&] { other.Open(); }), KepError::kGeneralFailure);
+    EXPECT_FALSE(QFile::exists(db.folder() + QStringLiteral("/NOEXISTE.db")));
+    EXPECT_EQ(other.State(), adStateClosed);
+    EXPECT_FALSE(other.Errors().isEmpty());
+}
+
+TEST_F(ConnectionTest, ValuesAreTypedFromTheDeclaredColumnType) {
+    cn.Open();
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT prod,codi,prec,acti,alta,imag,piva,stock,COUNT(*) n,GETDATE() ahora,"
+                           "'20240101 00:00:00' lit, '20240101' corto FROM Productos WHERE prod=1"),
+            cn);
+    ASSERT_EQ(rs.State(), adStateOpen);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Fields(0).Value().type(), Variant::Type::Int32);
+    EXPECT_EQ(rs.Fields(QStringLiteral("CODI")).Value(), Variant("A-1"));
+    EXPECT_EQ(rs.Fields(QStringLiteral("codi")).Name(), QStringLiteral("codi"));
+    EXPECT_EQ(rs.Fields(2).Value().type(), Variant::Type::Currency);
+    EXPECT_EQ(rs.Fields(2).Value().toCurrency().units, 125000);
+    EXPECT_EQ(rs.Fields(3).Value(), Variant(true));
+    EXPECT_TRUE(rs.Fields(4).isDate());
+    EXPECT_EQ(rs.Fields(4).Value(), Variant::date(2024, 1, 15, 10, 20, 30));
+    EXPECT_EQ(rs.Fields(5).Value().toBytes(), QByteArray("\x01\x02\xFF", 3));
+    EXPECT_EQ(rs.Fields(6).Value().type(), Variant::Type::Double);
+    EXPECT_EQ(rs.Fields(7).Value().type(), Variant::Type::Int16);
+    EXPECT_EQ(rs.Fields(8).Value(), Variant(1));
+    EXPECT_TRUE(rs.Fields(9).isDate());
+    EXPECT_TRUE(rs.Fields(10).isDate());  // an expression in the stored date form
+    EXPECT_FALSE(rs.Fields(11).isDate()); // eight digits alone stay text (codes look like that)
+    EXPECT_EQ(errorOf([&] { rs.Fields(QStringLiteral("nada")); }), 3265);
+}
+
+TEST_F(ConnectionTest, ForwardReadingGetRowsAndMoveFirst) {
+    cn.Open();
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT prod,nomb,prec FROM Productos ORDER BY prod"), cn);
+    rs.MoveNext();
+    EXPECT_EQ(rs.Fields(0).Value(), Variant(2));
+    const DataMatrix m = rs.GetRows();  // the rest
+    EXPECT_EQ(m.fieldCount(), 3);
+    EXPECT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(m.at(0, 0), Variant(2));
+    EXPECT_TRUE(m.at(2, 1).isNull());
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(errorOf([&] { rs.Fields(0); }), 3021);
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Fields(0).Value(), Variant(1));
+    EXPECT_EQ(rs.GetRows(2).rowCount(), 2);
+    EXPECT_FALSE(rs.Eof());
+    EXPECT_EQ(errorOf([&] { rs.Open(QStringLiteral("SELECT 1"), cn); }), KepError::kObjectOpen);
+    cn.Close();  // closes its recordsets
+    EXPECT_EQ(rs.State(), adStateClosed);
+}
+
+TEST_F(ConnectionTest, TextComparesWithoutCaseOrTrailingBlanksButWithAccents) {
+    cn.Open();
+    EXPECT_EQ(rows(QStringLiteral("SELECT prod FROM Productos WHERE codi='a-1   '")).rowCount(), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT prod FROM Productos WHERE nomb LIKE '%camión%'")).rowCount(), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT prod FROM Productos WHERE nomb LIKE '%camion%'")).rowCount(), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT prod FROM Productos WHERE nomb LIKE '%BUJÍA%'")).rowCount(), 1);
+    const DataMatrix ordered = rows(QStringLiteral("SELECT codi FROM Productos ORDER BY codi"));
+    EXPECT_EQ(ordered.at(0, 1), Variant("b-2"));
+}
+
+TEST_F(ConnectionTest, ActionStatementsIdentityAndTheOrderDatabase) {
+    cn.Open();
+    Recordset rs;
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.PediEnca VALUES ('20240115 10:00:00','       1','fVorn','PC',0)"), cn);
+    EXPECT_EQ(rs.State(), adStateClosed);
+    rs.Open(QStringLiteral("SELECT @@IDENTITY"), cn);
+    EXPECT_EQ(rs.Fields(0).Value(), Variant(1));
+    rs.Close();
+    rs.Open(QStringLiteral("DELETE ZQW_VORN.dbo.PediEnca WHERE pedi=1"), cn);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT pedi FROM ZQW_VORN.dbo.PediEnca")).isEmpty());
+    Connection fresh;
+    fresh.Open(db.connectionString());
+    Recordset id;
+    id.Open(QStringLiteral("SELECT @@IDENTITY"), fresh);
+    EXPECT_TRUE(id.Fields(0).Value().isNull());  // no insert on this connection
+}
+
+TEST_F(ConnectionTest, FailuresCarryTheNumbersAndTheProviderErrors) {
+    cn.Open();
+    Recordset rs;
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.Unico VALUES ('x')"), cn);
+    try {
+        rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.Unico VALUES ('x')"), cn);
+        FAIL();
+    } catch (const KepError& e) {
+        EXPECT_EQ(e.number(), KepError::kIntegrityViolation);
+        ASSERT_EQ(cn.Errors().size(), 1);
+        EXPECT_EQ(cn.Errors().first().sqlState, QStringLiteral("23000"));
+    }
+    try {
+        rs.Open(QStringLiteral("SELEC nada"), cn);
+        FAIL();
+    } catch (const KepError& e) {
+        EXPECT_EQ(e.number(), kCommandError);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("syntax error")));
+        ASSERT_EQ(cn.Errors().size(), 1);
+        EXPECT_EQ(cn.Errors().first().description, e.description());
+    }
+    rs.Open(QStringLiteral("SELECT 1"), cn);
+    EXPECT_TRUE(cn.Errors().isEmpty());  // a new operation starts a new collection
+}
+
+TEST_F(ConnectionTest, TransactionsCommitAndRollBack) {
+    cn.Open();
+    Recordset rs;
+    cn.BeginTrans();
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.PediEnca VALUES ('20240115 10:00:00','1','a','b',0)"), cn);
+    cn.RollbackTrans();
+    EXPECT_TRUE(rows(QStringLiteral("SELECT pedi FROM ZQW_VORN.dbo.PediEnca")).isEmpty());
+    cn.BeginTrans();
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.PediEnca VALUES ('20240115 10:00:00','1','a','b',0)"), cn);
+    cn.CommitTrans();
+    EXPECT_EQ(rows(QStringLiteral("SELECT pedi FROM ZQW_VORN.dbo.PediEnca")).rowCount(), 1);
+    EXPECT_NE(errorOf([&] { cn.CommitTrans(); }), 0);
+}
+
+TEST_F(ConnectionTest, DatabaseFunctionsOfTheProgramsStatements) {
+    cn.Open();
+    const DataMatrix m = rows(QStringLiteral(
+        "SELECT (1-dbo.sumadescu(boni))*100 boni,marg, ISNULL(NULL,'x') n, CONVERT(NVARCHAR,'20240115 10:00:00',103) f,"
+        " '{'+CAST(7 AS NVARCHAR)+'}' t FROM Clientes WHERE clie='       1'"));
+    ASSERT_EQ(m.rowCount(), 1);
+    EXPECT_NEAR(m.at(0, 0).toDouble(), 14.5, 1e-9);
+    EXPECT_EQ(m.at(2, 0), Variant("x"));
+    EXPECT_EQ(m.at(3, 0), Variant("15/01/2024"));
+    EXPECT_EQ(m.at(4, 0), Variant("{7}"));
+}
+
+TEST(StreamTest, HoldsBytesWithAPosition) {
+    Stream s;
+    EXPECT_THROW(s.Write(QByteArray("x")), KepError);
+    s.Open();
+    s.Write(QByteArray("abcdef"));
+    EXPECT_EQ(s.Position(), 6);
+    s.setPosition(0);
+    EXPECT_EQ(s.Read(2), QByteArray("ab"));
+    EXPECT_EQ(s.Read(), QByteArray("cdef"));
+    EXPECT_EQ(s.Size(), 6);
+    s.Close();
+    EXPECT_EQ(s.State(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "conexion.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Plain SQL through the SQLite ODBC driver: the ODBC backend passes statements unchanged.
+class OdbcTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file;
+    Connection cn;
+
+    void SetUp() override {
+        file = QDir(dir.path()).filePath(QStringLiteral("plain.db"));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE t (id INTEGER PRIMARY KEY, nomb VARCHAR(20) NOT NULL UNIQUE, "
+                               "prec DOUBLE, alta TIMESTAMP, cant SMALLINT);"
+                               "INSERT INTO t VALUES (1, 'año', 12.5, '2024-01-15 10:20:30', 3);"
+                               "INSERT INTO t VALUES (2, 'b', NULL, NULL, NULL);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        cn.OpenOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + file);
+    }
+
+    int count() {
+        Recordset rs;
+        rs.Open(QStringLiteral("SELECT COUNT(*) FROM t"), cn);
+        return rs.Fields(0).Value().toInt();
+    }
+};
+
+TEST_F(OdbcTest, SelectsTypedColumns) {
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT id, nomb, prec, alta, cant FROM t ORDER BY id"), cn);
+    ASSERT_EQ(rs.State(), adStateOpen);
+    EXPECT_EQ(rs.Fields(0).Value(), Variant(1));
+    EXPECT_EQ(rs.Fields(QStringLiteral("NOMB")).Value(), Variant(u"año"));
+    EXPECT_EQ(rs.Fields(2).Value(), Variant(12.5));
+    EXPECT_TRUE(rs.Fields(3).isDate());
+    EXPECT_EQ(rs.Fields(3).Value(), Variant::date(2024, 1, 15, 10, 20, 30));
+    EXPECT_EQ(rs.Fields(4).Value().type(), Variant::Type::Int16);
+    const DataMatrix m = rs.GetRows();
+    EXPECT_EQ(m.rowCount(), 2);
+    EXPECT_TRUE(m.at(2, 1).isNull());
+    EXPECT_TRUE(rs.Eof());
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Fields(0).Value(), Variant(1));
+}
+
+TEST_F(OdbcTest, InsertsAndTransactions) {
+    Recordset rs;
+    rs.Open(QStringLiteral("INSERT INTO t (nomb) VALUES ('c')"), cn);
+    EXPECT_EQ(rs.State(), adStateClosed);
+    EXPECT_EQ(count(), 3);
+    cn.BeginTrans();
+    rs.Open(QStringLiteral("INSERT INTO t (nomb) VALUES ('d')"), cn);
+    cn.RollbackTrans();
+    EXPECT_EQ(count(), 3);
+    cn.BeginTrans();
+    rs.Open(QStringLiteral("INSERT INTO t (nomb) VALUES ('d')"), cn);
+    cn.CommitTrans();
+    EXPECT_EQ(count(), 4);
+}
+
+TEST_F(OdbcTest, ErrorsCarryTheDriversDiagnostics) {
+    Recordset rs;
+    try {
+        rs.Open(QStringLiteral("SELEC 1"), cn);
+        FAIL();
+    } catch (const KepError& e) {
+        EXPECT_EQ(e.number(), kCommandError);
+        ASSERT_FALSE(cn.Errors().isEmpty());
+        EXPECT_FALSE(cn.Errors().first().sqlState.isEmpty());
+        EXPECT_EQ(cn.Errors().first().description, e.description());
+    }
+    EXPECT_THROW(rs.Open(QStringLiteral("INSERT INTO t (nomb) VALUES ('b')"), cn), KepError);
+    EXPECT_EQ(count(), 2);
+}
+
+TEST(OdbcServer, UnreachableServerIsAGeneralFailure) {
+    // A port that was free a moment ago: nothing listens there.
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    const int port = ntohs(a.sin_port);
+    close(s);
+
+    Connection cn;
+    cn.setConnectionString(ArmaConexion(QStringLiteral("127.0.0.1"), QStringLiteral("ZQW"), QStringLiteral("x"),
+                                        QString::number(port), QStringLiteral("sa"))
+                               .toString());
+    try {
+        cn.Open();
+        FAIL();
+    } catch (const KepError& e) {
+        EXPECT_EQ(e.number(), KepError::kGeneralFailure);
+        EXPECT_FALSE(cn.Errors().isEmpty());
+    }
+    EXPECT_EQ(cn.State(), adStateClosed);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include "db/tsqltranslator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* sql;
+    const char* expected;
+};
+
+class TranslatorTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TranslatorTest, Translates) {
+    const db::TSqlTranslator t(QStringLiteral("ZQW"), [](const QString& schema, const QString& table) {
+        if (schema == u"ZQW_VORN" && table == u"PediEnca")
+            return QStringList{"fech", "clie", "orig", "equi", "cerr"};
+        return QStringList{};
+    });
+    EXPECT_EQ(t.translate(QString::fromUtf8(GetParam().sql)).toStdString(), GetParam().expected);
+}
+
+const Case kCases[] = {
+    // Owner names and the attached order database.
+    {"SELECT a FROM ZQW_VORN.dbo.PediItem i", "SELECT a FROM ZQW_VORN.PediItem i"},
+    {"SELECT dbo.sumadescu(boni) FROM dbo.Clientes", "SELECT sumadescu(boni) FROM Clientes"},
+    {"SELECT * FROM ZQW.dbo.Productos", "SELECT * FROM main.Productos"},
+    {"SELECT [dbo].[Productos].[nomb] FROM [Productos]", "SELECT \"Productos\".\"nomb\" FROM \"Productos\""},
+    // TOP n becomes LIMIT n at the end of the statement, before its trailing line end.
+    {"SELECT TOP 100\r\np.prod\r\nFROM Productos p\r\nORDER BY p.codi\r\n",
+     "SELECT p.prod\r\nFROM Productos p\r\nORDER BY p.codi LIMIT 100\r\n"},
+    {"SELECT TOP 1 nota FROM VornEnca ORDER BY orde DESC;", "SELECT nota FROM VornEnca ORDER BY orde DESC LIMIT 1;"},
+    {"SELECT x FROM (SELECT TOP 5 a x FROM t ORDER BY a) s", "SELECT x FROM (SELECT a x FROM t ORDER BY a LIMIT 5) s"},
+    {"SELECT DISTINCT TOP (3) a FROM t", "SELECT DISTINCT a FROM t LIMIT 3"},
+    // Functions.
+    {"SELECT @@IDENTITY", "SELECT NULLIF(last_insert_rowid(),0)"},
+    {"WHERE ISNULL(p.prec,0)<>0", "WHERE IFNULL(p.prec,0)<>0"},
+    {"AND CAST(GETDATE() AS DATE) BETWEEN fein AND fefi", "AND ZQW_DATE(GETDATE()) BETWEEN fein AND fefi"},
+    {"SELECT CAST(x AS DATETIME)", "SELECT ZQW_DATETIME(x)"},
+    {"SELECT CAST(a AS INT)", "SELECT CAST(a AS INT)"},
+    {"SELECT CAST(pedi AS NVARCHAR(20))", "SELECT CAST(pedi AS TEXT)"},
+    // String "+", as the order chooser's list writes it.
+    {"SELECT pedi,'{'+CAST(pedi AS NVARCHAR)+ '} ' + CONVERT(NVARCHAR,fech,103) deta from ZQW_VORN.dbo.PediEnca",
+     "SELECT pedi,'{'||CAST(pedi AS TEXT)|| '} ' || ZQW_CONVERT(fech,103) deta from ZQW_VORN.PediEnca"},
+    {"SELECT a+b, 'x'+c+d, e+f FROM t", "SELECT a+b, 'x'||c||d, e+f FROM t"},
+    {"SELECT (1-dbo.sumadescu(boni))*100 boni,marg", "SELECT (1-sumadescu(boni))*100 boni,marg"},
+    {"SELECT +1, a + -1", "SELECT +1, a + -1"},
+    // DELETE without FROM; INSERT without a column list on a table with an identity column.
+    {"DELETE ZQW_VORN.dbo.PediItemCar  Where idca= 17", "DELETE FROM ZQW_VORN.PediItemCar  Where idca= 17"},
+    {"DELETE FROM ZQW_VORN.dbo.PediItemCar  Where idca= 17", "DELETE FROM ZQW_VORN.PediItemCar  Where idca= 17"},
+    {"INSERT INTO ZQW_VORN.dbo.PediEnca VALUES ('20240115 10:00:00','       1',' ',' ',0)",
+     "INSERT INTO ZQW_VORN.PediEnca (\"fech\",\"clie\",\"orig\",\"equi\",\"cerr\") VALUES ('20240115 10:00:00','       1',' ',' ',0)"},
+    {"INSERT INTO ZQW_VORN.dbo.VornLog VALUES ('1','PC','20240115 10:00:00')",
+     "INSERT INTO ZQW_VORN.VornLog VALUES ('1','PC','20240115 10:00:00')"},
+    {"INSERT ZQW_VORN.dbo.PediEnca (fech) VALUES (1)", "INSERT INTO ZQW_VORN.PediEnca (fech) VALUES (1)"},
+    // String literals, quoted names and comments are never touched.
+    {"SELECT 'dbo.x + TOP 5 ISNULL( @@IDENTITY' + \"dbo\".y -- dbo.z TOP 1\n",
+     "SELECT 'dbo.x + TOP 5 ISNULL( @@IDENTITY' || y -- dbo.z TOP 1\n"},
+    {"WHERE p.nomb LIKE '%kit into%' AND x='O\"Hara'", "WHERE p.nomb LIKE '%kit into%' AND x='O\"Hara'"},
+    {"SELECT N'año'", "SELECT 'año'"},
+    {"WHERE a='it''s' + b", "WHERE a='it''s' || b"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Statements, TranslatorTest, ::testing::ValuesIn(kCases));
+
+}  // namespace
