@@ -9,52 +9,52 @@
 --   DATETIME_TEXT                date-time stored as text 'yyyymmdd HH:mm:ss'
 --                                (TEXT affinity: the name holds TEXT and no INT)
 --   BLOB                         bytes
--- Text columns use COLLATE NOCASE; the database layer replaces NOCASE on its connections
--- with the comparison rules of the production server (case-insensitive, accent-sensitive,
--- trailing blanks ignored). Indexed text keys hold plain ASCII codes only, so their index
--- order is the same under either rule.
+-- Text columns use the collation ZQW_CI_AS, which the database layer installs on its
+-- connections (db::registerSqliteExtensions): the production server's comparison rule
+-- (case-insensitive, accent-sensitive, trailing blanks ignored). Whatever writes these files
+-- must install it too, so that indexes on text columns are in that order.
 -- Customer and supplier codes are eight characters, right-aligned, blank-filled.
 
 -- Customers: the login compares cuit and the stored form of the password.
 CREATE TABLE Clientes (
-    clie CHAR(8) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    nomb NVARCHAR(60) COLLATE NOCASE,
-    cuit VARCHAR(13) COLLATE NOCASE,
-    pawd VARCHAR(100) COLLATE NOCASE,
-    boni VARCHAR(30) COLLATE NOCASE,      -- discount chain, e.g. '10+5'
+    clie CHAR(8) COLLATE ZQW_CI_AS NOT NULL PRIMARY KEY,
+    nomb NVARCHAR(60) COLLATE ZQW_CI_AS,
+    cuit VARCHAR(13) COLLATE ZQW_CI_AS,
+    pawd VARCHAR(100) COLLATE ZQW_CI_AS,
+    boni VARCHAR(30) COLLATE ZQW_CI_AS,      -- discount chain, e.g. '10+5'
     marg DECIMAL(9,2),                    -- margin, percent
-    mail VARCHAR(100) COLLATE NOCASE
+    mail VARCHAR(100) COLLATE ZQW_CI_AS
 );
 CREATE INDEX Clientes_cuit ON Clientes (cuit);
 
 -- Product brands; pmar is also the supplier code of the supplier notes.
 CREATE TABLE MarcasProductos (
-    pmar CHAR(8) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    nomb NVARCHAR(60) COLLATE NOCASE
+    pmar CHAR(8) COLLATE ZQW_CI_AS NOT NULL PRIMARY KEY,
+    nomb NVARCHAR(60) COLLATE ZQW_CI_AS
 );
 
 -- Car makes.
 CREATE TABLE MarcasAutomoviles (
     amar INTEGER NOT NULL PRIMARY KEY,
-    nomb NVARCHAR(60) COLLATE NOCASE
+    nomb NVARCHAR(60) COLLATE ZQW_CI_AS
 );
 
 -- Categories.
 CREATE TABLE Rubros (
     rubr INTEGER NOT NULL PRIMARY KEY,
-    nomb NVARCHAR(60) COLLATE NOCASE
+    nomb NVARCHAR(60) COLLATE ZQW_CI_AS
 );
 
 CREATE TABLE Productos (
     prod INTEGER NOT NULL PRIMARY KEY,
-    codi VARCHAR(30) COLLATE NOCASE,
-    nomb NVARCHAR(100) COLLATE NOCASE,
-    pmar CHAR(8) COLLATE NOCASE,          -- MarcasProductos
+    codi VARCHAR(30) COLLATE ZQW_CI_AS,
+    nomb NVARCHAR(100) COLLATE ZQW_CI_AS,
+    pmar CHAR(8) COLLATE ZQW_CI_AS,          -- MarcasProductos
     rubr INTEGER,                         -- Rubros
-    coem VARCHAR(30) COLLATE NOCASE,      -- OEM code
+    coem VARCHAR(30) COLLATE ZQW_CI_AS,      -- OEM code
     prec MONEY,                           -- list price
     piva DECIMAL(5,2),                    -- VAT rate, percent
-    nota NVARCHAR(500) COLLATE NOCASE,    -- article note
+    nota NVARCHAR(500) COLLATE ZQW_CI_AS,    -- article note
     acti SMALLINT NOT NULL DEFAULT 1,     -- 1 = active
     list SMALLINT                         -- 1 = on the price list
 );
@@ -79,8 +79,8 @@ CREATE TABLE Imagenes (
 -- Notes: blank prov = general note; otherwise the note of one supplier.
 CREATE TABLE VornEnca (
     orde INTEGER NOT NULL PRIMARY KEY,    -- the highest valid note wins
-    prov CHAR(8) COLLATE NOCASE,
-    nota NVARCHAR(2000) COLLATE NOCASE,
+    prov CHAR(8) COLLATE ZQW_CI_AS,
+    nota NVARCHAR(2000) COLLATE ZQW_CI_AS,
     fein DATETIME_TEXT,                   -- first day of validity
     fefi DATETIME_TEXT,                   -- last day of validity
     baja SMALLINT NOT NULL DEFAULT 0      -- 0 = active
@@ -90,13 +90,13 @@ CREATE INDEX VornEnca_prov ON VornEnca (prov);
 -- Settings (60 to 64: order mail).
 CREATE TABLE Parametros (
     nupa INTEGER NOT NULL PRIMARY KEY,
-    valo NVARCHAR(255) COLLATE NOCASE
+    valo NVARCHAR(255) COLLATE ZQW_CI_AS
 );
 
 -- The distributor's documents (deliveries, returns) that name customer orders.
 CREATE TABLE DocuEnca (
     inte INTEGER NOT NULL PRIMARY KEY,
-    clie CHAR(8) COLLATE NOCASE,
+    clie CHAR(8) COLLATE ZQW_CI_AS,
     tipo SMALLINT                         -- 3 = return (raises the pending quantity)
 );
 CREATE INDEX DocuEnca_clie ON DocuEnca (clie);
@@ -121,7 +121,7 @@ CREATE UNIQUE INDEX Interno_contador ON Interno (tabl) WHERE tipo = 1;
 
 CREATE TABLE InternoK (
     tabl SMALLINT NOT NULL,
-    clav NVARCHAR(100) COLLATE NOCASE NOT NULL,
+    clav NVARCHAR(100) COLLATE ZQW_CI_AS NOT NULL,
     tipo SMALLINT NOT NULL,
     inte INTEGER NOT NULL
 );

@@ -9,9 +9,9 @@
 CREATE TABLE PediEnca (
     pedi INTEGER PRIMARY KEY AUTOINCREMENT,
     fech DATETIME_TEXT,
-    clie CHAR(8) COLLATE NOCASE,
-    orig VARCHAR(30) COLLATE NOCASE,      -- window that wrote the order
-    equi VARCHAR(60) COLLATE NOCASE,      -- workstation
+    clie CHAR(8) COLLATE ZQW_CI_AS,
+    orig VARCHAR(30) COLLATE ZQW_CI_AS,      -- window that wrote the order
+    equi VARCHAR(60) COLLATE ZQW_CI_AS,      -- workstation
     cerr SMALLINT                         -- 1 = closed
 );
 CREATE INDEX PediEnca_clie ON PediEnca (clie);
@@ -30,12 +30,12 @@ CREATE INDEX PediItem_pedi ON PediItem (pedi, orde);
 CREATE TABLE PediItemCar (
     idca INTEGER PRIMARY KEY AUTOINCREMENT,
     fsis DATETIME_TEXT,
-    maqu VARCHAR(60) COLLATE NOCASE,      -- workstation
-    clie CHAR(8) COLLATE NOCASE,
+    maqu VARCHAR(60) COLLATE ZQW_CI_AS,      -- workstation
+    clie CHAR(8) COLLATE ZQW_CI_AS,
     orde INTEGER,                         -- line number 1 to 30
     prod INTEGER,
-    codi NVARCHAR(100) COLLATE NOCASE,
-    nomb NVARCHAR(100) COLLATE NOCASE,
+    codi NVARCHAR(100) COLLATE ZQW_CI_AS,
+    nomb NVARCHAR(100) COLLATE ZQW_CI_AS,
     cant DECIMAL(18,4),
     prec MONEY,
     pedi INTEGER
@@ -44,7 +44,7 @@ CREATE INDEX PediItemCar_carrito ON PediItemCar (maqu, clie, pedi);
 
 -- One row per login attempt.
 CREATE TABLE VornLog (
-    usua NVARCHAR(100) COLLATE NOCASE,
-    equi VARCHAR(60) COLLATE NOCASE,
+    usua NVARCHAR(100) COLLATE ZQW_CI_AS,
+    equi VARCHAR(60) COLLATE ZQW_CI_AS,
     fsis DATETIME_TEXT
 );

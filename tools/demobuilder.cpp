@@ -4,6 +4,7 @@
 #include "demopictures.h"
 #include "demoschema.h"
 #include "utiles.h"
+#include "db/sqlitefunctions.h"
 
 #include <QDate>
 #include <QDir>
@@ -94,6 +95,8 @@ public:
             sqlite3_close(db_);
             throw Failure(QStringLiteral("%1: %2").arg(path, msg).toStdString());
         }
+        // The program's text collation, so that indexes on text columns are in its order.
+        db::registerSqliteExtensions(db_);
     }
     ~Database() { sqlite3_close(db_); }
     Database(const Database&) = delete;
@@ -200,6 +203,26 @@ private:
 
     static int brandCode(int index) { return 101 + index; }
 
+    static bool isDiesel(const char* engine) {
+        const QString e = QString::fromUtf8(engine);
+        for (const char* mark : {"TDI", "HDi", "dCi", "JTD", "TDCi", "CTDi", "D-4D", "Multijet"})
+            if (e.contains(QString::fromLatin1(mark))) return true;
+        return false;
+    }
+
+    // An engine of the make that the part suits: spark plugs and petrol pumps need a petrol
+    // engine, a diesel filter a diesel one.
+    QString engineFor(const CarMake& make, const PartKind& kind, const QString& name) {
+        const QString cat = QString::fromUtf8(categories()[static_cast<size_t>(kind.category)]);
+        const bool petrol = cat.contains(u"BUJÍA") || name.contains(u"nafta");
+        const bool diesel = name.contains(u"diésel");
+        std::vector<const char*> suitable;
+        for (const char* e : make.engines)
+            if ((!petrol || !isDiesel(e)) && (!diesel || isDiesel(e))) suitable.push_back(e);
+        if (suitable.empty()) suitable.assign(make.engines.begin(), make.engines.end());
+        return QString::fromUtf8(rng_.pick(std::span<const char* const>(suitable)));
+    }
+
     QString oem(const char* pattern) {
         QString out;
         for (const char* p = pattern; *p; ++p) {
@@ -236,7 +259,7 @@ private:
                 const int m = rng_.range(0, static_cast<int>(makes.size()) - 1);
                 const CarMake& make = makes[static_cast<size_t>(m)];
                 name += u' ' + titleCase(QString::fromUtf8(make.name)) + u' '
-                      + QString::fromUtf8(rng_.pick(make.models)) + u' ' + QString::fromUtf8(rng_.pick(make.engines));
+                      + QString::fromUtf8(rng_.pick(make.models)) + u' ' + engineFor(make, kind, name);
                 oemCode = oem(make.oemPattern);
                 makeIds.push_back(m + 1);
                 // Platforms shared between makes.

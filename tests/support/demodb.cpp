@@ -1,6 +1,7 @@
 #include "demodb.h"
 
 #include "demobuilder.h"
+#include "db/sqlitefunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,8 @@ bool openWithOrders(const DemoDb& demo, Connection& c) {
         return false;
     }
     sqlite3_busy_timeout(c.db, 5000);
+    // The program's collation and functions, as its own connections have them.
+    db::registerSqliteExtensions(c.db);
     const QByteArray attach = "ATTACH DATABASE '" + demo.vornPath().replace(QStringLiteral("'"), QStringLiteral("''")).toUtf8() + "' AS ZQW_VORN";
     if (sqlite3_exec(c.db, attach.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         ADD_FAILURE() << sqlite3_errmsg(c.db);

@@ -23,8 +23,9 @@ public:
     // user "vorn", an empty password, port "0" and workstation "TEST".
     QString connectionString() const;
 
-    // Runs one statement straight through sqlite3 on the main database, with the order
-    // database attached as ZQW_VORN; returns its rows as texts (Null as a null QString).
+    // Runs one statement straight through sqlite3 (SQLite's dialect, with the program's text
+    // collation and functions) on the main database, with the order database attached as
+    // ZQW_VORN; returns its rows as texts (Null as a null QString).
     // An error fails the current test and gives no rows.
     QList<QStringList> query(const QString& sql) const;
     // The first column of the first row, or a null QString.

@@ -1,0 +1,230 @@
+#include "flexgrid.h"
+
+#include "keperror.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kDefaultColPx = 64;
+
+int toPixels(int twips) {
+    return static_cast<int>(std::lround(twips / double(GridControl::kTwipsPerPixel)));
+}
+
+}  // namespace
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
+    model_->setPalette(palette());
+    setModel(model_);
+    verticalHeader()->hide();
+    rowPx_ = std::max(16, fontMetrics().height() + 4);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(rowPx_);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setFixedHeight(rowPx_);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setMinimumSectionSize(0);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    model_->setGridRows(2);
+    SetCols(2);
+}
+
+int FlexGrid::Rows() const { return model_->gridRows(); }
+
+void FlexGrid::SetRows(int rows) {
+    model_->setGridRows(rows);
+    clampCursor();
+    cursorMoved();
+}
+
+int FlexGrid::Cols() const { return model_->gridCols(); }
+
+void FlexGrid::SetCols(int cols) {
+    model_->setGridCols(cols);
+    colTwips_.resize(static_cast<size_t>(std::max(cols, 0)), kDefaultColPx * kTwipsPerPixel);
+    for (int c = 0; c < cols; ++c) setColumnWidth(c, toPixels(colTwips_[static_cast<size_t>(c)]));
+    clampCursor();
+    cursorMoved();
+}
+
+int FlexGrid::FixedRows() const { return model_->fixedRows(); }
+
+void FlexGrid::SetFixedRows(int rows) {
+    model_->setFixedRows(rows);
+    horizontalHeader()->setVisible(model_->fixedRows() > 0);
+    for (int c = 0; c < Cols(); ++c) setColumnWidth(c, toPixels(colTwips_[static_cast<size_t>(c)]));
+    cursorMoved();
+}
+
+int FlexGrid::TopRow() const {
+    return FixedRows() + std::max(0, verticalScrollBar()->value());
+}
+
+void FlexGrid::SetTopRow(int row) { verticalScrollBar()->setValue(std::max(0, row - FixedRows())); }
+
+QString FlexGrid::TextMatrix(int row, int col) const { return model_->text(row, col); }
+
+void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
+    model_->setText(row, col, text);
+}
+
+int FlexGrid::ColWidth(int col) const {
+    if (col < 0 || col >= Cols())
+        throw KepError(381, QStringLiteral("Subscript out of range"), QStringLiteral("ColWidth"));
+    return colTwips_[static_cast<size_t>(col)];
+}
+
+void FlexGrid::SetColWidth(int col, int twips) {
+    if (col < 0 || col >= Cols())
+        throw KepError(381, QStringLiteral("Subscript out of range"), QStringLiteral("ColWidth"));
+    colTwips_[static_cast<size_t>(col)] = std::max(0, twips);
+    setColumnWidth(col, toPixels(std::max(0, twips)));
+}
+
+// The twips last set are read back while the widget keeps the size they gave, so that sums
+// of widths come out exact.
+int FlexGrid::Width() const {
+    if (widthTwips_ >= 0 && toPixels(widthTwips_) == width()) return widthTwips_;
+    return width() * kTwipsPerPixel;
+}
+
+void FlexGrid::SetWidth(int twips) {
+    widthTwips_ = std::max(0, twips);
+    resize(toPixels(widthTwips_), height());
+}
+
+int FlexGrid::Height() const {
+    if (heightTwips_ >= 0 && toPixels(heightTwips_) == height()) return heightTwips_;
+    return height() * kTwipsPerPixel;
+}
+
+void FlexGrid::SetHeight(int twips) {
+    heightTwips_ = std::max(0, twips);
+    resize(width(), toPixels(heightTwips_));
+}
+
+int FlexGrid::Left() const { return x() * kTwipsPerPixel; }
+
+int FlexGrid::Top() const { return y() * kTwipsPerPixel; }
+
+int FlexGrid::RowHeight(int row) const {
+    if (row < 0 || row >= Rows())
+        throw KepError(381, QStringLiteral("Subscript out of range"), QStringLiteral("RowHeight"));
+    if (row < FixedRows()) return rowPx_ * kTwipsPerPixel;
+    return rowHeight(row - FixedRows()) * kTwipsPerPixel;
+}
+
+int FlexGrid::RowPos(int row) const {
+    const int frame = frameWidth();
+    if (row < FixedRows()) return frame * kTwipsPerPixel;
+    const int header = FixedRows() > 0 ? rowPx_ : 0;
+    return (frame + header + rowViewportPosition(row - FixedRows())) * kTwipsPerPixel;
+}
+
+int FlexGrid::CellLeft() const {
+    return (frameWidth() + columnViewportPosition(Col())) * kTwipsPerPixel;
+}
+
+int FlexGrid::CellTop() const { return RowPos(Row()); }
+
+int FlexGrid::CellWidth() const { return ColWidth(Col()); }
+
+int FlexGrid::CellHeight() const { return RowHeight(Row()); }
+
+std::uint32_t FlexGrid::CellBackColor() const {
+    const auto& s = model_->style(Row(), Col());
+    return (s.flags & GridModel::CellStyle::HasBack) ? s.back : 0x80000005u;
+}
+
+void FlexGrid::SetCellBackColor(std::uint32_t color) { model_->setBackColor(Row(), Col(), color); }
+
+std::uint32_t FlexGrid::CellForeColor() const {
+    const auto& s = model_->style(Row(), Col());
+    return (s.flags & GridModel::CellStyle::HasFore) ? s.fore : 0x80000008u;
+}
+
+void FlexGrid::SetCellForeColor(std::uint32_t color) { model_->setForeColor(Row(), Col(), color); }
+
+bool FlexGrid::CellFontBold() const {
+    return model_->style(Row(), Col()).flags & GridModel::CellStyle::Bold;
+}
+
+void FlexGrid::SetCellFontBold(bool bold) { model_->setBold(Row(), Col(), bold); }
+
+void FlexGrid::Clear() { model_->clear(); }
+
+bool FlexGrid::Visible() const { return !isHidden(); }
+
+void FlexGrid::SetVisible(bool visible) { setVisible(visible); }
+
+bool FlexGrid::Enabled() const { return enabled_; }
+
+// The widget takes the state when events next run: a fill that disables the grid for each
+// row it writes keeps it disabled while events run, without a repaint per row.
+void FlexGrid::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (enabledPending_ || enabled == isEnabled()) return;
+    enabledPending_ = true;
+    QMetaObject::invokeMethod(this, &FlexGrid::applyEnabled, Qt::QueuedConnection);
+}
+
+void FlexGrid::applyEnabled() {
+    enabledPending_ = false;
+    if (enabled_ == isEnabled()) return;
+    setEnabled(enabled_);
+    if (enabled_ && focusWanted_) setFocus();
+    focusWanted_ = false;
+}
+
+bool FlexGrid::ParentEnabled() const {
+    const QWidget* p = parentWidget();
+    return p == nullptr || p->window()->isEnabled();
+}
+
+void FlexGrid::SetFocus() {
+    if (!isEnabled() && enabled_) focusWanted_ = true;
+    else if (!hasFocus()) setFocus();
+}
+
+void FlexGrid::cursorMoved() {
+    if (syncPending_) return;
+    syncPending_ = true;
+    QMetaObject::invokeMethod(this, &FlexGrid::syncCurrent, Qt::QueuedConnection);
+}
+
+void FlexGrid::syncCurrent() {
+    syncPending_ = false;
+    syncing_ = true;
+    const bool scroll = hasAutoScroll();
+    setAutoScroll(false);
+    if (Row() >= FixedRows() && Row() < Rows() && Col() < Cols())
+        selectionModel()->setCurrentIndex(model_->index(Row() - FixedRows(), Col()),
+                                          QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->clear();
+    setAutoScroll(scroll);
+    syncing_ = false;
+}
+
+void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (syncing_ || !current.isValid()) return;
+    placeCursor(current.row() + FixedRows(), current.column());
+}
+
+void FlexGrid::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) model_->setPalette(palette());
+    QTableView::changeEvent(event);
+}

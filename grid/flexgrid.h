@@ -1,0 +1,78 @@
+#pragma once
+
+#include "gridcontrol.h"
+#include "gridmodel.h"
+
+#include <QTableView>
+
+#include <vector>
+
+// The grid control over Qt: a QTableView on a GridModel, the title row shown as the header.
+// The cursor belongs to GridControl; the view's current cell follows it once events run, so
+// that code may move the cursor over many cells without scrolling or repainting the view.
+class FlexGrid final : public QTableView, public GridControl {
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+
+    GridModel* gridModel() const { return model_; }
+
+    int Rows() const override;
+    void SetRows(int rows) override;
+    int Cols() const override;
+    void SetCols(int cols) override;
+    int FixedRows() const override;
+    void SetFixedRows(int rows) override;
+    int TopRow() const override;
+    void SetTopRow(int row) override;
+    QString TextMatrix(int row, int col) const override;
+    void SetTextMatrix(int row, int col, const QString& text) override;
+    int ColWidth(int col) const override;
+    void SetColWidth(int col, int twips) override;
+    int Width() const override;
+    void SetWidth(int twips) override;
+    int Height() const override;
+    void SetHeight(int twips) override;
+    int Left() const override;
+    int Top() const override;
+    int RowHeight(int row) const override;
+    int RowPos(int row) const override;
+    int CellLeft() const override;
+    int CellTop() const override;
+    int CellWidth() const override;
+    int CellHeight() const override;
+    std::uint32_t CellBackColor() const override;
+    void SetCellBackColor(std::uint32_t color) override;
+    std::uint32_t CellForeColor() const override;
+    void SetCellForeColor(std::uint32_t color) override;
+    bool CellFontBold() const override;
+    void SetCellFontBold(bool bold) override;
+    void Clear() override;
+    bool Visible() const override;
+    void SetVisible(bool visible) override;
+    bool Enabled() const override;
+    void SetEnabled(bool enabled) override;
+    bool ParentEnabled() const override;
+    void SetFocus() override;
+
+protected:
+    void cursorMoved() override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void syncCurrent();
+    void applyEnabled();
+    int rowPixels() const { return rowPx_; }
+
+    GridModel* model_;
+    std::vector<int> colTwips_;
+    int widthTwips_ = -1;
+    int heightTwips_ = -1;
+    int rowPx_ = 16;
+    bool syncPending_ = false;
+    bool syncing_ = false;
+    bool enabled_ = true;
+    bool enabledPending_ = false;
+    bool focusWanted_ = false;
+};

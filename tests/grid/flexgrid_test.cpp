@@ -1,0 +1,175 @@
+#include "flexgrid.h"
+#include "keperror.h"
+#include "kepgrid.h"
+#include "scriptedui.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+TEST(FlexGrid, CodeMovesRaiseLeaveCellThenRowColChange) {
+    FlexGrid g;
+    g.SetRows(5);
+    g.SetCols(3);
+    QStringList events;
+    g.onLeaveCell = [&] { events << QStringLiteral("leave %1,%2").arg(g.Row()).arg(g.Col()); };
+    g.onRowColChange = [&] { events << QStringLiteral("change %1,%2").arg(g.Row()).arg(g.Col()); };
+    g.SetRow(3);
+    g.SetCol(2);
+    g.SetRow(3);  // same cell: nothing
+    EXPECT_EQ(events, QStringList({"leave 0,0", "change 3,0", "leave 3,0", "change 3,2"}));
+}
+
+TEST(FlexGrid, UserMovesRaiseTheSameNotifications) {
+    FlexGrid g;
+    g.SetRows(5);
+    g.SetCols(3);
+    QStringList events;
+    g.onLeaveCell = [&] { events << QStringLiteral("leave %1,%2").arg(g.Row()).arg(g.Col()); };
+    g.onRowColChange = [&] { events << QStringLiteral("change %1,%2").arg(g.Row()).arg(g.Col()); };
+    // A click on the third data row, second column: what the view reports for the user.
+    g.selectionModel()->setCurrentIndex(g.gridModel()->index(2, 1),
+                                        QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(g.Row(), 3);  // one title row above the data
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_EQ(events, QStringList({"leave 0,0", "change 3,1"}));
+}
+
+TEST(FlexGrid, CursorOutsideTheGridIsAnError) {
+    FlexGrid g;
+    g.SetRows(3);
+    g.SetCols(2);
+    EXPECT_THROW(g.SetRow(3), KepError);
+    EXPECT_THROW(g.SetCol(2), KepError);
+    EXPECT_NO_THROW(g.SetRow(0));  // the title row is a cell too
+}
+
+TEST(FlexGrid, TextsStylesAndClear) {
+    FlexGrid g;
+    g.SetRows(4);
+    g.SetCols(2);
+    g.SetTextMatrix(0, 1, QStringLiteral("Título"));
+    g.SetTextMatrix(2, 1, QStringLiteral("abc"));
+    g.SetRow(2);
+    g.SetCol(1);
+    g.SetCellBackColor(0x8000000Fu);
+    g.SetCellForeColor(255);
+    g.SetCellFontBold(true);
+    EXPECT_EQ(g.Text(), QStringLiteral("abc"));
+    EXPECT_EQ(g.gridModel()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Título"));
+    const QModelIndex cell = g.gridModel()->index(1, 1);
+    EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QStringLiteral("abc"));
+    EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QBrush>().color(),
+              g.palette().color(QPalette::Button));
+    EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+    EXPECT_TRUE(cell.data(Qt::FontRole).value<QFont>().bold());
+
+    g.Clear();
+    EXPECT_EQ(g.TextMatrix(2, 1), QString());
+    EXPECT_EQ(g.TextMatrix(0, 1), QString());
+    EXPECT_FALSE(g.CellFontBold());
+    EXPECT_FALSE(cell.data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(g.Rows(), 4);
+}
+
+TEST(FlexGrid, ColourCodes) {
+    QPalette p;
+    struct Case {
+        std::uint32_t code;
+        QColor expected;
+    } cases[] = {
+        {0x000000FFu, QColor(255, 0, 0)},
+        {0x0000C000u, QColor(0, 192, 0)},
+        {0x00FF0000u, QColor(0, 0, 255)},
+        {0x80000005u, p.color(QPalette::Base)},
+        {0x80000008u, p.color(QPalette::Text)},
+        {0x8000000Fu, p.color(QPalette::Button)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(gridColor(c.code, p), c.expected) << c.code;
+}
+
+TEST(FlexGrid, SizesInTwips) {
+    FlexGrid g;
+    g.SetCols(3);
+    g.SetColWidth(1, 1400);
+    g.SetWidth(16000);
+    g.SetHeight(3000);
+    EXPECT_EQ(g.ColWidth(1), 1400);
+    EXPECT_EQ(g.columnWidth(1), 93);  // pixels
+    EXPECT_EQ(g.Width(), 16000);
+    EXPECT_EQ(g.Height(), 3000);
+    EXPECT_EQ(g.RowHeight(0) % GridControl::kTwipsPerPixel, 0);
+    EXPECT_EQ(g.RowHeight(0), g.RowHeight(1));
+}
+
+TEST(FlexGrid, RowsShrinkKeepsTheCursorInside) {
+    FlexGrid g;
+    g.SetRows(10);
+    g.SetRow(8);
+    g.SetRows(3);
+    EXPECT_EQ(g.Row(), 2);
+}
+
+// A product list filled through the engine and painted offscreen: every second row carries
+// the button-face background in all its cells.
+TEST(FlexGrid, FilledStripedGridPaintsTheStripe) {
+    ScriptedUi ui;
+    FlexGrid g;
+    QPalette pal = g.palette();
+    pal.setColor(QPalette::Button, QColor(200, 60, 40));
+    pal.setColor(QPalette::Base, QColor(255, 255, 255));
+    g.setPalette(pal);
+    g.SetWidth(7500);
+    g.SetHeight(3000);
+    g.SetRows(13);
+
+    OwnerMethods owner;
+    for (int c = 0; c < 3; ++c) {
+        owner.add(QStringLiteral("colo%1").arg(c), [c](OwnerArgs& a) {
+            if (a.field(0).toInt() % 2 == 0) a[0] = Variant("BackColo&H8000000F");
+            return Variant(a.field(c).toString());
+        });
+    }
+    auto engine = std::make_shared<kepGrid>();
+    engine->setGrid(&g);
+    engine->funF = &owner;
+    for (int c = 0; c < 3; ++c)
+        engine->tituG(QStringLiteral("C%1").arg(c), 2000, -1, 9, QStringLiteral("Colo%1").arg(c));
+    for (int f = 0; f < 3; ++f) engine->setCampo(f, f == 0 ? 1 : 0);
+    DataMatrix m(3, 5);
+    for (int r = 0; r < 5; ++r) {
+        m.set(0, r, Variant(r + 1));
+        m.set(1, r, Variant(QStringLiteral("A%1").arg(r)));
+        m.set(2, r, Variant(QStringLiteral("B%1").arg(r)));
+    }
+    int cantRow = -1, lim = 0;
+    EXPECT_EQ(engine->llenaG(Variant(m), false, 1, {}, cantRow, lim), 5);
+
+    g.show();
+    QApplication::processEvents();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("grid.png"));
+    ASSERT_TRUE(g.grab().save(file));
+    const QImage shot(file);
+    ASSERT_FALSE(shot.isNull());
+    auto pixelOf = [&](int dataRow, int col) {
+        const QRect r = g.visualRect(g.gridModel()->index(dataRow, col));
+        const QPoint p = g.viewport()->mapTo(&g, QPoint(r.right() - 4, r.center().y()));
+        return QColor(shot.pixel(p * shot.devicePixelRatio()));
+    };
+    EXPECT_EQ(pixelOf(1, 0), QColor(200, 60, 40));  // second product row: striped
+    EXPECT_EQ(pixelOf(1, 1), QColor(200, 60, 40));
+    EXPECT_EQ(pixelOf(0, 0), QColor(255, 255, 255));  // first product row: plain
+    EXPECT_EQ(pixelOf(2, 1), QColor(255, 255, 255));
+    EXPECT_EQ(g.TextMatrix(2, 1), QStringLiteral("A1"));
+}
+
+}  // namespace
