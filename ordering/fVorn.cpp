@@ -21,8 +21,8 @@ fVorn::~fVorn() {
 }
 
 void fVorn::setVisible(bool visible) {
-    if (visible && !loaded_) {
-        loaded_ = true;
+    if (visible && !cargado_) {
+        cargado_ = true;
         Form_Load();
     }
     QMainWindow::setVisible(visible);

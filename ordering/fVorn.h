@@ -15,18 +15,20 @@ public:
     static fVorn& instance();
     static bool hasInstance();
 
+    explicit fVorn(QWidget* parent = nullptr);
     ~fVorn() override;
 
+    // Handed over by the login window before it shows this window.
     QString msClie;     // code of the logged-in customer, as the login returned it
     QString msClieNom;  // name of the logged-in customer
 
-    // The first show runs Form_Load before the window appears.
+    // Runs once, on the first show, before the window appears.
+    void Form_Load();
+    bool Cargado() const { return cargado_; }
+
+protected:
     void setVisible(bool visible) override;
-    bool isLoaded() const { return loaded_; }
 
 private:
-    explicit fVorn(QWidget* parent = nullptr);
-    void Form_Load();
-
-    bool loaded_ = false;
+    bool cargado_ = false;
 };

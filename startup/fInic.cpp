@@ -1,6 +1,6 @@
 #include "fInic.h"
 
-#include "connection.h"
+#include "db/connection.h"
 #include "keptxt.h"
 #include "registro.h"
 #include "sqlliterals.h"
@@ -140,10 +140,12 @@ void fInic::Form_Unload(int& Cancel) {
 void fInic::closeEvent(QCloseEvent* event) {
     int cancel = 0;
     Form_Unload(cancel);
-    if (cancel)
+    if (cancel) {
         event->ignore();
-    else
-        event->accept();
+        return;
+    }
+    event->accept();
+    cargada_.reset();
 }
 
 void fInic::txtPwd_KeyPress(int KeyAscii) {

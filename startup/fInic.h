@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configfile.h"
+#include "loadedwindows.h"
 #include "variant.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -86,6 +88,7 @@ private:
     void CreaControles();
 
     std::unique_ptr<Connection> Conexion;  // the connection test's own connection
+    std::optional<LoadedWindow> cargada_;  // from the load step to the unload
     // The user value and password of the last login check: what an accepted login remembers.
     QString usuarioLogueado_;
     QString claveLogueada_;

@@ -6,7 +6,8 @@
 #include "kepdata.h"
 #include "keptxt.h"
 #include "sqlliterals.h"
-#include "statements.h"
+#include "pedidos.h"
+#include "uiservices.h"
 #include "utiles.h"
 
 #include <QCheckBox>
@@ -61,7 +62,7 @@ QString fInic::Loguea(QString& nomb) {
     }
     datos.CloseQ();
     RecordsetRef log;
-    datos.OpenQ(log, GrabaVornLog(user, NombreEquipo, Variant(DateTime::now()), QString()), QString(),
+    datos.OpenQ(log, GrabaVornLog(user, NombreEquipo, Variant(DateTime::now()), Variant::null()), QString(),
                 1, false, 30);
     return clie;
 }

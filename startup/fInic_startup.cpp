@@ -3,7 +3,7 @@
 
 #include "areatrabajo.h"
 #include "conexion.h"
-#include "connection.h"
+#include "db/connection.h"
 #include "globals.h"
 #include "graberror.h"
 #include "uiservices.h"
@@ -14,6 +14,7 @@
 #include <functional>
 
 void fInic::Form_Load() {
+    cargada_.emplace(objectName());
     ParamArray Par;
     int forzar = 0;
     Conexion = std::make_unique<Connection>();

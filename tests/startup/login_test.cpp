@@ -1,10 +1,12 @@
 #include "startupfixture.h"
 
+#include "ejecutasql.h"
 #include "keptxt.h"
 #include "utiles.h"
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -54,9 +56,10 @@ TEST_F(Login, AcceptedLoginHandsTheCustomerToTheMainWindow) {
     auto w = shown();
     const int before = logRows();
     // What the login window looks like while the main window loads.
-    bool loginVisible = false, buttonsEnabled = true, barShown = false;
+    bool loginVisible = false, loginLoaded = false, buttonsEnabled = true, barShown = false;
     OnShow watch(&fVorn::instance(), [&] {
         loginVisible = w->isVisible();
+        loginLoaded = FormCargado(QStringLiteral("fInic"));
         buttonsEnabled = w->cmdSes->isEnabled() || w->cmdExit->isEnabled() || w->chkR->isEnabled();
         barShown = w->pbar->isVisible() && w->pbar->maximum() == 3000;
     });
@@ -76,6 +79,8 @@ TEST_F(Login, AcceptedLoginHandsTheCustomerToTheMainWindow) {
     EXPECT_TRUE(vorn.isVisible());
     EXPECT_EQ(w->Clie, QStringLiteral("    1001"));
     EXPECT_TRUE(loginVisible);
+    EXPECT_TRUE(loginLoaded);
+    EXPECT_FALSE(FormCargado(QStringLiteral("fInic")));
     EXPECT_FALSE(buttonsEnabled);
     EXPECT_TRUE(barShown);
     EXPECT_TRUE(w->PuedeCerrar);
