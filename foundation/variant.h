@@ -54,6 +54,7 @@ public:
     Variant(::Currency c) : v_(c) {}
     Variant(::DateTime d) : v_(d) {}
     Variant(const QString& s) : v_(s) {}
+    Variant(QString&& s) : v_(std::move(s)) {}
     Variant(const char* s) : v_(QString::fromUtf8(s)) {}
     Variant(const char16_t* s) : v_(QString::fromUtf16(s)) {}
     Variant(const QByteArray& b) : v_(b) {}

@@ -81,7 +81,7 @@ public:
         int capacity = 0;
         while (!eof_ && (maxRows < 0 || rows < maxRows)) {
             if (rows == capacity) {
-                capacity = capacity == 0 ? 256 : capacity * 2;
+                capacity = capacity == 0 ? 64 : capacity * 2;
                 m.resizeRows(capacity);
             }
             for (int f = 0; f < fields; ++f) m.at(f, rows) = std::move(row_[static_cast<size_t>(f)]);

@@ -11,7 +11,10 @@
 
 #include <sqlite3.h>
 
+
+#include <array>
 #include <climits>
+#include <mutex>
 #include <cstring>
 #include <vector>
 
@@ -77,7 +80,43 @@ QString columnText(sqlite3_stmt* st, int i) {
     return QString::fromUtf8(t, sqlite3_column_bytes(st, i));
 }
 
-Variant readValue(sqlite3_stmt* st, int i, ColKind kind) {
+// Texts that repeat down a column (brands, car makes, categories) share one string: a small
+// cache per column, keyed by a hash of the bytes. A column whose texts seldom repeat stops
+// using it.
+class TextCache {
+public:
+    QString get(const char* t, int len) {
+        if (off_ || len > kMaxLength) return QString::fromUtf8(t, len);
+        std::uint32_t h = 2166136261u;
+        for (int k = 0; k < len; ++k) h = (h ^ static_cast<unsigned char>(t[k])) * 16777619u;
+        Slot& slot = slots_[h % kSlots];
+        ++lookups_;
+        if (slot.length == len && !slot.text.isNull() && std::memcmp(slot.bytes, t, static_cast<size_t>(len)) == 0) {
+            ++hits_;
+            return slot.text;
+        }
+        if (lookups_ == 64 && hits_ < 16) off_ = true;
+        slot.length = len;
+        std::memcpy(slot.bytes, t, static_cast<size_t>(len));
+        slot.text = QString::fromUtf8(t, len);
+        return slot.text;
+    }
+
+private:
+    static constexpr int kMaxLength = 40;
+    static constexpr std::uint32_t kSlots = 64;
+    struct Slot {
+        int length = -1;
+        char bytes[kMaxLength];
+        QString text;
+    };
+    std::array<Slot, kSlots> slots_;
+    int lookups_ = 0;
+    int hits_ = 0;
+    bool off_ = false;
+};
+
+Variant readValue(sqlite3_stmt* st, int i, ColKind kind, TextCache* cache = nullptr) {
     const int type = sqlite3_column_type(st, i);
     if (type == SQLITE_NULL) return Variant::null();
     switch (kind) {
@@ -117,7 +156,11 @@ Variant readValue(sqlite3_stmt* st, int i, ColKind kind) {
             }
             break;
         case ColKind::Text:
-            if (type != SQLITE_BLOB) return Variant(columnText(st, i));
+            if (type != SQLITE_BLOB) {
+                if (!cache) return Variant(columnText(st, i));
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                return Variant(cache->get(t, sqlite3_column_bytes(st, i)));
+            }
             break;
         case ColKind::Blob:
         case ColKind::Auto:
@@ -171,12 +214,14 @@ public:
         DataMatrix m(fields, 0);
         int rows = 0;
         int capacity = 0;
+        std::vector<TextCache> caches(static_cast<size_t>(fields));
         while (!eof_ && (maxRows < 0 || rows < maxRows)) {
             if (rows == capacity) {
-                capacity = capacity == 0 ? 256 : capacity * 2;
+                capacity = capacity == 0 ? 64 : capacity * 2;
                 m.resizeRows(capacity);
             }
-            for (int f = 0; f < fields; ++f) m.at(f, rows) = readValue(st_, f, kinds_[static_cast<size_t>(f)]);
+            for (int f = 0; f < fields; ++f)
+                m.at(f, rows) = readValue(st_, f, kinds_[static_cast<size_t>(f)], &caches[static_cast<size_t>(f)]);
             ++rows;
             step();
         }
@@ -204,14 +249,69 @@ private:
     bool eof_ = true;
 };
 
+// Idle connections kept for the next Open of the same files, as the server's provider pools
+// its sessions: opening the files and reading their schema costs more than a short query.
+struct IdleConnection {
+    QString key;
+    sqlite3* db;
+    QHash<QString, QStringList> insertColumns;
+};
+
+class ConnectionPool {
+public:
+    ~ConnectionPool() {
+        for (IdleConnection& c : idle_) sqlite3_close_v2(c.db);
+    }
+    bool take(const QString& key, IdleConnection& out) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+            if (it->key == key) {
+                out = std::move(*it);
+                idle_.erase(std::next(it).base());
+                return true;
+            }
+        }
+        return false;
+    }
+    void put(IdleConnection c) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        idle_.push_back(std::move(c));
+        if (idle_.size() > kMaxIdle) {
+            sqlite3_close_v2(idle_.front().db);
+            idle_.erase(idle_.begin());
+        }
+    }
+
+private:
+    static constexpr size_t kMaxIdle = 8;
+    std::mutex mutex_;
+    std::vector<IdleConnection> idle_;
+};
+
+ConnectionPool& pool() {
+    static ConnectionPool p;
+    return p;
+}
+
 class SqliteSession final : public Session {
 public:
-    SqliteSession(sqlite3* db, const QString& mainName)
+    SqliteSession(sqlite3* db, const QString& mainName, QString poolKey,
+                  QHash<QString, QStringList> insertColumns = {})
         : db_(db),
+          poolKey_(std::move(poolKey)),
           translator_(mainName, [this](const QString& schema, const QString& table) {
-              return insertColumns(schema, table);
-          }) {}
-    ~SqliteSession() override { sqlite3_close_v2(db_); }
+              return this->insertColumns(schema, table);
+          }),
+          insertColumns_(std::move(insertColumns)) {}
+    ~SqliteSession() override {
+        // A transaction left open is rolled back; a connection with nothing running goes back
+        // to the pool.
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!poolKey_.isEmpty() && sqlite3_get_autocommit(db_) && !sqlite3_next_stmt(db_, nullptr))
+            pool().put(IdleConnection{poolKey_, db_, std::move(insertColumns_)});
+        else
+            sqlite3_close_v2(db_);
+    }
 
     std::unique_ptr<Cursor> execute(const QString& sql, int timeoutSeconds) override {
         setCommandTimeout(timeoutSeconds);
@@ -250,6 +350,8 @@ public:
             sqlite3_busy_timeout(db_, seconds > 0 ? seconds * 1000 : INT_MAX);
         }
     }
+
+    void setPoolKey(const QString& key) { poolKey_ = key; }
 
     void exec(const char* sql) {
         const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
@@ -304,6 +406,7 @@ private:
     }
 
     sqlite3* db_;
+    QString poolKey_;
     TSqlTranslator translator_;
     QHash<QString, QStringList> insertColumns_;
     int timeout_ = -1;
@@ -324,6 +427,17 @@ std::unique_ptr<Session> openSqliteSession(const ConnectionSettings& s, int comm
         throw KepError(KepError::kGeneralFailure, message, kSource,
                        {ProviderError{message, SQLITE_CANTOPEN, kSource, QStringLiteral("08001")}});
     }
+    const QString vorn = QDir(folder).filePath(QStringLiteral("ZQW_VORN.db"));
+    const bool attachVorn =
+        QFileInfo(vorn).isFile() && s.database.compare(QLatin1String("ZQW_VORN"), Qt::CaseInsensitive) != 0;
+    const QString key = QFileInfo(mainPath).absoluteFilePath() + (attachVorn ? QStringLiteral("|vorn") : QString());
+    IdleConnection idle;
+    if (pool().take(key, idle)) {
+        sqlite3_set_last_insert_rowid(idle.db, 0);  // a new connection has inserted nothing
+        auto session = std::make_unique<SqliteSession>(idle.db, s.database, key, std::move(idle.insertColumns));
+        session->setCommandTimeout(commandTimeout);
+        return session;
+    }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(fileUri(mainPath).toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -336,16 +450,16 @@ std::unique_ptr<Session> openSqliteSession(const ConnectionSettings& s, int comm
         }
     }
     registerSqliteExtensions(db);
-    auto session = std::make_unique<SqliteSession>(db, s.database);
+    auto session = std::make_unique<SqliteSession>(db, s.database, QString());
     session->setCommandTimeout(commandTimeout);
     session->exec("PRAGMA journal_mode=WAL");
-    const QString vorn = QDir(folder).filePath(QStringLiteral("ZQW_VORN.db"));
-    if (QFileInfo(vorn).isFile() && s.database.compare(QLatin1String("ZQW_VORN"), Qt::CaseInsensitive) != 0) {
+    if (attachVorn) {
         const QByteArray attach = "ATTACH DATABASE '" + fileUri(vorn).replace(u'\'', QStringLiteral("''")).toUtf8() +
                                   "' AS ZQW_VORN";
         session->exec(attach.constData());
         session->exec("PRAGMA ZQW_VORN.journal_mode=WAL");
     }
+    session->setPoolKey(key);  // set up: from now on it may be reused
     return session;
 }
 

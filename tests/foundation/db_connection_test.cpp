@@ -182,6 +182,23 @@ TEST_F(ConnectionTest, TransactionsCommitAndRollBack) {
     EXPECT_NE(errorOf([&] { cn.CommitTrans(); }), 0);
 }
 
+TEST_F(ConnectionTest, AReopenedConnectionStartsAfresh) {
+    // Closed connections are kept for reuse; a reopened one must behave as a new one.
+    cn.Open();
+    Recordset rs;
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.PediEnca VALUES ('20240115 10:00:00','1','a','b',0)"), cn);
+    cn.BeginTrans();
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.PediEnca VALUES ('20240115 10:00:00','2','a','b',0)"), cn);
+    cn.Close();  // the open transaction is rolled back
+    cn.Open();
+    rs.Open(QStringLiteral("SELECT @@IDENTITY"), cn);
+    EXPECT_TRUE(rs.Fields(0).Value().isNull());
+    rs.Close();
+    EXPECT_EQ(rows(QStringLiteral("SELECT pedi FROM ZQW_VORN.dbo.PediEnca")).rowCount(), 1);
+    cn.BeginTrans();  // no transaction is left over
+    cn.CommitTrans();
+}
+
 TEST_F(ConnectionTest, DatabaseFunctionsOfTheProgramsStatements) {
     cn.Open();
     const DataMatrix m = rows(QStringLiteral(
