@@ -1,0 +1,17 @@
+#pragma once
+// TEMPORARY until kepData::grid lands.
+#include "kepdata.h"
+#include "kepgrid.h"
+inline int CargaGrillaTmp(kepData& d, const QString& sql, kepGrid& g, int tipo) {
+    RecordsetRef rs;
+    d.OpenQ(rs, sql, QString(), 1, true, 30);
+    int cantRow = -1, lim = 0, n = 0;
+    if (rs && !rs->Eof()) {
+        DataMatrix m = rs->GetRows();
+        n = g.llenaG(Variant(std::move(m)), false, tipo, {}, cantRow, lim);
+    } else {
+        n = g.llenaG(Variant(), true, tipo, {}, cantRow, lim);
+    }
+    d.CloseQ();
+    return n;
+}
