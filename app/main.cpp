@@ -1,0 +1,20 @@
+#include "fInic.h"
+#include "qtui.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QtUi services;
+    setUiServices(&services);
+
+    // The mode word is the whole argument text after the program's own name.
+    LineaComando = QCoreApplication::arguments().mid(1).join(u' ');
+
+    auto* login = new fInic;
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    login->Form_Load();
+    login->show();
+    return app.exec();
+}
