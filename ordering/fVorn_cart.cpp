@@ -4,7 +4,7 @@
 
 #include "globals.h"
 #include "kepdata.h"
-#include "zz_cargagrilla.h"
+#include "cargagrilla.h"
 #include "kepgrid.h"
 #include "sqlliterals.h"
 #include "trampa.h"
@@ -18,6 +18,6 @@ void fVorn::TomaData1() {
         AgregaSQL("AND clie=" + SQLcodi(Variant(msClie), 8, "@"), false);
         AgregaSQL("AND pedi=0", false);
         AgregaSQL("ORDER BY orde", false);
-        CargaGrillaTmp(Datos(), SQLcmd, *grd1, 0);
+        CargaGrilla(Datos(), SQLcmd, *grd1, 0);
     });
 }

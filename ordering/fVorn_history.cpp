@@ -5,7 +5,7 @@
 
 #include "globals.h"
 #include "kepdata.h"
-#include "zz_cargagrilla.h"
+#include "cargagrilla.h"
 #include "kepgrid.h"
 #include "sqlliterals.h"
 #include "trampa.h"
@@ -36,7 +36,7 @@ void fVorn::TomaData2() {
         AgregaSQL(") tmp", false);
         AgregaSQL("GROUP BY pedi", false);
         AgregaSQL("ORDER BY pedi DESC", false);
-        CargaGrillaTmp(Datos(), SQLcmd, *grd2, 0);
+        CargaGrilla(Datos(), SQLcmd, *grd2, 0);
     });
 }
 
@@ -66,6 +66,6 @@ void fVorn::TomaData3() {
         AgregaSQL("WHERE pedi=" + SQLnum(GTag("pedi", Variant::null())), false);
         AgregaSQL("GROUP BY orde,tmp.prod,p.codi,p.nomb", false);
         AgregaSQL("ORDER BY orde", false);
-        CargaGrillaTmp(Datos(), SQLcmd, *grd3, 0);
+        CargaGrilla(Datos(), SQLcmd, *grd3, 0);
     });
 }

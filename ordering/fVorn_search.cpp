@@ -8,7 +8,7 @@
 #include "globals.h"
 #include "kepcbo.h"
 #include "kepdata.h"
-#include "zz_cargagrilla.h"
+#include "cargagrilla.h"
 #include "kepgrid.h"
 #include "keptxt.h"
 #include "retenentrada.h"
@@ -96,7 +96,7 @@ void fVorn::CargaListaProductos() {
         SQLdata(false, filt);
         msg[0]->setVisible(false);
         fraLis->setVisible(true);
-        const int cargadas = CargaGrillaTmp(datos, SQLcmd, *grilla, 1);
+        const int cargadas = CargaGrilla(datos, SQLcmd, *grilla, 1);
         lblCant->setText(TextoCantidad(cargadas, TotaRegi));
         msg[0]->setVisible(true);
         fraLis->setVisible(false);

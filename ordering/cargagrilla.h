@@ -1,8 +1,10 @@
 #pragma once
-// TEMPORARY until kepData::grid lands.
+// Loads a statement's rows into a grid engine through a data object, as the data object's
+// grid member does (no copy of the rows, no row-limit question); it stands in for that member
+// until the grid engine provides it.
 #include "kepdata.h"
 #include "kepgrid.h"
-inline int CargaGrillaTmp(kepData& d, const QString& sql, kepGrid& g, int tipo) {
+inline int CargaGrilla(kepData& d, const QString& sql, kepGrid& g, int tipo) {
     RecordsetRef rs;
     d.OpenQ(rs, sql, QString(), 1, true, 30);
     int cantRow = -1, lim = 0, n = 0;
