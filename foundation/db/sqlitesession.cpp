@@ -257,20 +257,33 @@ public:
     }
 
 private:
-    // The columns an INSERT without a column list fills: all but an identity
-    // (INTEGER PRIMARY KEY) column; empty when the table has none.
+    // The columns an INSERT without a column list fills: all but the identity column (an
+    // INTEGER PRIMARY KEY AUTOINCREMENT); empty when the table has none.
     QStringList insertColumns(const QString& schema, const QString& table) {
         const QString key = (schema + u'.' + table).toLower();
         auto it = insertColumns_.constFind(key);
         if (it != insertColumns_.constEnd()) return *it;
-        QString pragma = QStringLiteral("PRAGMA ");
-        if (!schema.isEmpty()) pragma += u'"' + schema + QStringLiteral("\".");
-        pragma += QStringLiteral("table_info(\"") + QString(table).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\")");
-        sqlite3_stmt* st = nullptr;
+        const QString prefix = schema.isEmpty() ? QString() : u'"' + QString(schema).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\".");
+        const QString quoted = u'"' + QString(table).replace(u'"', QStringLiteral("\"\"")) + u'"';
         QStringList cols;
         int identity = 0;
         int keys = 0;
-        if (sqlite3_prepare_v2(db_, pragma.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        const QString ddl = QStringLiteral("SELECT sql FROM ") + prefix +
+                            QStringLiteral("sqlite_master WHERE type='table' AND lower(name)=lower(?1)");
+        bool autoincrement = false;
+        if (sqlite3_prepare_v2(db_, ddl.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray name = table.toUtf8();
+            sqlite3_bind_text(st, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                autoincrement = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+                                    .toUpper()
+                                    .contains("AUTOINCREMENT");
+        }
+        sqlite3_finalize(st);
+        st = nullptr;
+        const QString pragma = QStringLiteral("PRAGMA ") + prefix + QStringLiteral("table_info(") + quoted + u')';
+        if (autoincrement && sqlite3_prepare_v2(db_, pragma.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW) {
                 const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
                 const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));

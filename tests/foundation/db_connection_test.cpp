@@ -22,7 +22,7 @@ INSERT INTO Clientes VALUES ('       1', '10+5', 30);
 const char* kVorn = R"(
 CREATE TABLE PediEnca (pedi INTEGER PRIMARY KEY AUTOINCREMENT, fech DATETEXT, clie TEXT, orig TEXT,
   equi TEXT, cerr INTEGER);
-CREATE TABLE Unico (k INTEGER PRIMARY KEY, v TEXT NOT NULL UNIQUE);
+CREATE TABLE Unico (k INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT NOT NULL UNIQUE);
 )";
 
 class ConnectionTest : public ::testing::Test {

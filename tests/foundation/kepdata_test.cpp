@@ -17,7 +17,7 @@ CREATE TABLE Productos (prod INTEGER, codi TEXT COLLATE ZQW_CI_AS, nomb TEXT COL
 INSERT INTO Productos VALUES (1, 'A-1', 'Kit into filtro', 1, '20240115 10:20:30', NULL);
 INSERT INTO Productos VALUES (2, 'B-2', 'Bujía', 0, NULL, 'x');
 )";
-const char* kVorn = "CREATE TABLE PediEnca (pedi INTEGER PRIMARY KEY, fech DATETEXT, clie TEXT, orig TEXT, equi TEXT, cerr INTEGER);";
+const char* kVorn = "CREATE TABLE PediEnca (pedi INTEGER PRIMARY KEY AUTOINCREMENT, fech DATETEXT, clie TEXT, orig TEXT, equi TEXT, cerr INTEGER);";
 
 class KepDataTest : public ::testing::Test {
 protected:

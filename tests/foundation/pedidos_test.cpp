@@ -57,8 +57,8 @@ TEST_F(BuildersTest, CodeAndNameAreCutTo100AlsoInTheCallersVariables) {
 }
 
 const char* kVorn = R"(
-CREATE TABLE PediEnca (pedi INTEGER PRIMARY KEY, fech DATETEXT, clie TEXT, orig TEXT, equi TEXT, cerr INTEGER);
-CREATE TABLE PediItemCar (idca INTEGER PRIMARY KEY, fsis DATETEXT, maqu TEXT COLLATE ZQW_CI_AS,
+CREATE TABLE PediEnca (pedi INTEGER PRIMARY KEY AUTOINCREMENT, fech DATETEXT, clie TEXT, orig TEXT, equi TEXT, cerr INTEGER);
+CREATE TABLE PediItemCar (idca INTEGER PRIMARY KEY AUTOINCREMENT, fsis DATETEXT, maqu TEXT COLLATE ZQW_CI_AS,
   clie TEXT COLLATE ZQW_CI_AS, orde INTEGER, prod INTEGER, codi TEXT, nomb TEXT, cant REAL, prec MONEY, pedi INTEGER);
 )";
 
