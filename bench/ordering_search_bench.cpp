@@ -150,8 +150,8 @@ void BM_Motor_DosSentencias(benchmark::State& state, const char* texto, long lim
 void BM_Tecla(benchmark::State& state, const char* texto) {
     fVorn& f = ventana();
     for (auto _ : state) {
-        f.txtBus[1]->setText(QString());
         state.PauseTiming();
+        f.txtBus[1]->setText(QString());
         QApplication::processEvents();
         state.ResumeTiming();
         f.txtBus[1]->setText(QString::fromUtf8(texto));  // the change event searches

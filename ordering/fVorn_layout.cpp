@@ -68,6 +68,10 @@ void fVorn::CreaControles() {
     central = new QWidget(this);
     central->setObjectName(QStringLiteral("central"));
     setCentralWidget(central);
+    // Frames drawn with their caption on the border, inset from the window's edge.
+    central->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 7px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; }"));
     setMinimumSize(952, 696);
     resize(952, 696);
 
@@ -103,10 +107,10 @@ void fVorn::CreaControles() {
                                                     : i == 4 ? static_cast<QWidget*>(txtBus[3])
                                                              : static_cast<QWidget*>(cboBus[1]));
 
-    lbl[1] = etiqueta(fraBus, "lbl1", "Resultados", 10, 63, 64, 18);
-    txtR = hace<Keptxt>(fraBus, "txtR", 76, 61, 50, 22);
+    lbl[1] = etiqueta(fraBus, "lbl1", "Resultados", 10, 63, 70, 18);
+    txtR = hace<Keptxt>(fraBus, "txtR", 82, 61, 50, 22);
     txtR->setV(Variant("100"));
-    lblCant = etiqueta(fraBus, "lblCant", "Hay:", 136, 63, 130, 18);
+    lblCant = etiqueta(fraBus, "lblCant", "Hay:", 142, 63, 124, 18);
     lblR = etiqueta(fraBus, "lblR", QString::fromUtf16(u"<a href=\"#\">Hay más</a>"), 270, 63, 80, 18);
     lblR->setTextFormat(Qt::RichText);
     lblR->setCursor(Qt::PointingHandCursor);
@@ -117,12 +121,12 @@ void fVorn::CreaControles() {
     cmdSup = boton(fraBus, "cmdSup", "Soporte", 844, 60, 100, 24);
 
     // ---- general note -----------------------------------------------------------------------
-    fraInfoProv = marco(central, "fraInfoProv", "Novedades", 0, 90, 952, 62);
-    txbInfoProv = hace<Keptxb>(fraInfoProv, "txbInfoProv", 8, 18, 936, 38);
+    fraInfoProv = marco(central, "fraInfoProv", "Novedades", 0, 90, 952, 70);
+    txbInfoProv = hace<Keptxb>(fraInfoProv, "txbInfoProv", 8, 18, 936, 46);
     txbInfoProv->setLocked(true);
 
     // ---- product list -----------------------------------------------------------------------
-    msg[0] = grilla(central, 0, 0, 154, 952, 274);
+    msg[0] = grilla(central, 0, 0, 162, 952, 266);
     fraLis = hace<QFrame>(central, "fraLis", 326, 255, 300, 60);
     fraLis->setFrameShape(QFrame::Panel);
     fraLis->setFrameShadow(QFrame::Raised);
@@ -160,14 +164,14 @@ void fVorn::CreaControles() {
     stab->addTab(tab0, "Pedido Actual");
     stab->addTab(tab1, "Historial");
     stab->addTab(tab2, "Consulta");
-    msg[1] = grilla(tab0, 1, 4, 4, 262, 170);
+    msg[1] = grilla(tab0, 1, 4, 4, 258, 170);
     const char16_t* botones[4][2] = {{u"Agregar", u"Agregar item"},
                                      {u"Quitar", u"Quitar Item"},
                                      {u"Generar Pedido", u"Generar Pedido"},
                                      {u"Nuevo Pedido", u"Nuevo Pedido"}};
     for (int i = 0; i < 4; ++i) {
         cmdPedi[i] = boton(tab0, QStringLiteral("cmdPedi%1").arg(i), QString::fromUtf16(botones[i][0]),
-                           272, 4 + 32 * i, 92, 28);
+                           266, 4 + 32 * i, 98, 28);
         cmdPedi[i]->setToolTip(QString::fromUtf16(botones[i][1]));
     }
     tng[1] = hace<Kepnum>(tab0, "tng1", 0, 0, 80, 20);
