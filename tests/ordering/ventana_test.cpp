@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -466,6 +467,23 @@ TEST_F(VentanaPrincipal, GTagReadsAndWritesByTheControlsTag) {
     EXPECT_EQ(f->cboBus[0]->property("Tag").toString(), "pmar");
     EXPECT_EQ(f->cboBus[1]->property("Tag").toString(), "rnom");
     EXPECT_EQ(f->cbt->property("Tag").toString(), "pedi");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VentanaPrincipal, ADatabaseFailureDuringASearchIsLoggedShownAndEndsTheProgram) {
+    abre();
+    demo.exec("DROP TABLE Rubros");
+    EXPECT_THROW(f->cmdAB_Click(), ProgramEnded);
+    ASSERT_FALSE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.boxes.last().icon, MsgIcon::Critical);
+    EXPECT_EQ(ui.boxes.last().title, "ERROR Detectado.");
+    QFile log(cwd.file("Error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Rubros"));
+    EXPECT_FALSE(f->Cargando);
 }
 
 }  // namespace
