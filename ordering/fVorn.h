@@ -4,7 +4,6 @@
 #include "variant.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -51,7 +50,8 @@ public:
     explicit fVorn(QWidget* parent = nullptr);
     ~fVorn() override;
 
-    // The first show runs Form_Load before the window appears.
+    // The first show runs Form_Load before the window appears, then the activation (title,
+    // general note, cart) once: a message box or dialog closing later reloads nothing.
     void setVisible(bool visible) override;
     bool Cargado() const { return cargado_; }
 

@@ -4,7 +4,6 @@
 
 #include "globals.h"
 #include "kepdata.h"
-#include "cargagrilla.h"
 #include "kepgrid.h"
 #include "sqlliterals.h"
 #include "trampa.h"
@@ -18,6 +17,7 @@ void fVorn::TomaData1() {
         AgregaSQL("AND clie=" + SQLcodi(Variant(msClie), 8, "@"), false);
         AgregaSQL("AND pedi=0", false);
         AgregaSQL("ORDER BY orde", false);
-        CargaGrilla(Datos(), SQLcmd, *grd1, 0);
+        Variant sinCopia = Variant::null();
+        Datos().grid(SQLcmd, *grd1, 0, sinCopia, 0);
     });
 }

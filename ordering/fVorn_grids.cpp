@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QProgressBar>
 
-#include <cmath>
 
 namespace {
 
@@ -24,8 +23,7 @@ namespace {
 // control, owner and required column set. Columns, fields and spare width follow.
 std::shared_ptr<kepGrid> nuevaVista(FlexGrid* control, OwnerMethods* duenio) {
     auto g = std::make_shared<kepGrid>();
-    const int alto = static_cast<int>(std::nearbyint(static_cast<double>(control->Height())));
-    control->SetRows(alto / control->RowHeight(0) + 1);
+    control->SetRows(control->Height() / control->RowHeight(0) + 1);
     g->setGrid(control);
     g->funF = duenio;
     g->setColNec(0);

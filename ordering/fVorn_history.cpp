@@ -5,7 +5,6 @@
 
 #include "globals.h"
 #include "kepdata.h"
-#include "cargagrilla.h"
 #include "kepgrid.h"
 #include "sqlliterals.h"
 #include "trampa.h"
@@ -36,7 +35,8 @@ void fVorn::TomaData2() {
         AgregaSQL(") tmp", false);
         AgregaSQL("GROUP BY pedi", false);
         AgregaSQL("ORDER BY pedi DESC", false);
-        CargaGrilla(Datos(), SQLcmd, *grd2, 0);
+        Variant sinCopia = Variant::null();
+        Datos().grid(SQLcmd, *grd2, 0, sinCopia, 0);
     });
 }
 
@@ -66,6 +66,7 @@ void fVorn::TomaData3() {
         AgregaSQL("WHERE pedi=" + SQLnum(GTag("pedi", Variant::null())), false);
         AgregaSQL("GROUP BY orde,tmp.prod,p.codi,p.nomb", false);
         AgregaSQL("ORDER BY orde", false);
-        CargaGrilla(Datos(), SQLcmd, *grd3, 0);
+        Variant sinCopia = Variant::null();
+        Datos().grid(SQLcmd, *grd3, 0, sinCopia, 0);
     });
 }

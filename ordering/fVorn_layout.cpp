@@ -148,40 +148,40 @@ void fVorn::CreaControles() {
     lblPnom->setFont(negrita);
 
     // ---- article and supplier notes -----------------------------------------------------------
-    fraNota = marco(central, "fraNota", "Notas", 206, 428, 374, 206);
+    fraNota = marco(central, "fraNota", "Notas", 206, 428, 306, 206);
     lblNota[0] = etiqueta(fraNota, "lblNota0", QString::fromUtf16(u"Artículo"), 8, 16, 150, 16);
-    txbNotaArti = hace<Keptxb>(fraNota, "txbNotaArti", 8, 32, 358, 70);
+    txbNotaArti = hace<Keptxb>(fraNota, "txbNotaArti", 8, 32, 290, 70);
     txbNotaArti->setLocked(true);
     lblNota[1] = etiqueta(fraNota, "lblNota1", "Proveedor", 8, 106, 150, 16);
-    txbNota = hace<Keptxb>(fraNota, "txbNota", 8, 122, 358, 76);
+    txbNota = hace<Keptxb>(fraNota, "txbNota", 8, 122, 290, 76);
     txbNota->setLocked(true);
 
     // ---- cart and order history ---------------------------------------------------------------
-    stab = hace<QTabWidget>(central, "stab", 580, 428, 372, 206);
+    stab = hace<QTabWidget>(central, "stab", 512, 428, 440, 206);
     auto* tab0 = new QWidget;
     auto* tab1 = new QWidget;
     auto* tab2 = new QWidget;
     stab->addTab(tab0, "Pedido Actual");
     stab->addTab(tab1, "Historial");
     stab->addTab(tab2, "Consulta");
-    msg[1] = grilla(tab0, 1, 4, 4, 258, 170);
+    msg[1] = grilla(tab0, 1, 4, 4, 326, 170);
     const char16_t* botones[4][2] = {{u"Agregar", u"Agregar item"},
                                      {u"Quitar", u"Quitar Item"},
                                      {u"Generar Pedido", u"Generar Pedido"},
                                      {u"Nuevo Pedido", u"Nuevo Pedido"}};
     for (int i = 0; i < 4; ++i) {
         cmdPedi[i] = boton(tab0, QStringLiteral("cmdPedi%1").arg(i), QString::fromUtf16(botones[i][0]),
-                           266, 4 + 32 * i, 98, 28);
+                           334, 4 + 32 * i, 98, 28);
         cmdPedi[i]->setToolTip(QString::fromUtf16(botones[i][1]));
     }
     tng[1] = hace<Kepnum>(tab0, "tng1", 0, 0, 80, 20);
     tng[1]->setVisible(false);
-    msg[2] = grilla(tab1, 2, 4, 4, 358, 170);
+    msg[2] = grilla(tab1, 2, 4, 4, 428, 170);
     auto* lblCbt = etiqueta(tab2, "lblCbt", "Pedido", 4, 6, 44, 18);
     cbt = hace<Kepcbotxt>(tab2, "cbt", 50, 4, 200, 22);
     ponTag(cbt, "pedi");
     lblCbt->setBuddy(cbt);
-    msg[3] = grilla(tab2, 3, 4, 30, 358, 144);
+    msg[3] = grilla(tab2, 3, 4, 30, 428, 144);
 
     // ---- price list export --------------------------------------------------------------------
     cmdE = boton(central, "cmdE", "Exportar Lista", 4, 650, 120, 28);
@@ -193,14 +193,14 @@ void fVorn::CreaControles() {
     chkC->setText("Separa Coma");
 
     // ---- price breakdown ----------------------------------------------------------------------
-    fraPrec = marco(central, "fraPrec", QString(), 580, 638, 372, 56);
+    fraPrec = marco(central, "fraPrec", QString(), 512, 638, 440, 56);
     const char16_t* precios[6] = {u"Precio", u"Des.%", u"Neto", u"Marg.%", u"IVA%", u"Final"};
     for (int i = 0; i < 6; ++i) {
-        const int x = 6 + 60 * i;
+        const int x = 10 + 70 * i;
         lblPrec[i] = etiqueta(fraPrec, QStringLiteral("lblPrec%1").arg(i),
-                              QString::fromUtf16(precios[i]), x, 5, 58, 16);
+                              QString::fromUtf16(precios[i]), x, 5, 66, 16);
         lblPrec[i]->setAlignment(Qt::AlignCenter);
-        tnu[i] = hace<Kepnum>(fraPrec, QStringLiteral("tnu%1").arg(i), x, 22, 58, 24);
+        tnu[i] = hace<Kepnum>(fraPrec, QStringLiteral("tnu%1").arg(i), x, 22, 66, 24);
         tnu[i]->setFormato("12,2");
         tnu[i]->setLocked(i != 3);
         tnu[i]->setV(Variant("0"));

@@ -8,7 +8,6 @@
 #include "globals.h"
 #include "kepcbo.h"
 #include "kepdata.h"
-#include "cargagrilla.h"
 #include "kepgrid.h"
 #include "keptxt.h"
 #include "retenentrada.h"
@@ -96,7 +95,8 @@ void fVorn::CargaListaProductos() {
         SQLdata(false, filt);
         msg[0]->setVisible(false);
         fraLis->setVisible(true);
-        const int cargadas = CargaGrilla(datos, SQLcmd, *grilla, 1);
+        Variant sinCopia = Variant::null();
+        const int cargadas = datos.grid(SQLcmd, *grilla, 1, sinCopia, 0);
         lblCant->setText(TextoCantidad(cargadas, TotaRegi));
         msg[0]->setVisible(true);
         fraLis->setVisible(false);

@@ -7,6 +7,7 @@
 #include "flexgrid.h"
 #include "globals.h"
 #include "kepcbo.h"
+#include "kepcbotxt.h"
 #include "kepgrid.h"
 #include "keptxb.h"
 #include "keptxt.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -390,6 +392,98 @@ TEST_F(VentanaPrincipal, ResizeAnchorsTheControlsAndWidensTheDescription) {
     EXPECT_EQ(f->width(), 952);
     EXPECT_EQ(f->height(), 696);
     EXPECT_EQ(f->central->width() - f->stab->x(), derechaStab);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VentanaPrincipal, GridViewsHaveTheirColumnsAndGiveTheSpareWidthToOne) {
+    abre();
+    f->cmdAB->click();  // a search rebuilds the product list's view (a resize sets 3000 + difW)
+    struct Vista {
+        int grilla;
+        QStringList titulos;
+        int absorbe;
+        int otras;  // the other columns' widths plus the margin
+    };
+    const Vista vistas[] = {
+        {0, {QString::fromUtf16(u"Código"), QString::fromUtf16(u"Descripción"), "Automotor",
+             "Proveedor", "Rubro", "OEM", "Precio"}, 1, 10600 + 330},
+        {1, {QString::fromUtf16(u"Código"), "Nombre", "Cantidad"}, 1, 2680},
+        {2, {"Pedido", "Fecha", "Estado", "Pedido", "Pendiente"}, 2, 3530},
+        {3, {QString::fromUtf16(u"Código"), "Nombre", "Pedido", "Pendiente"}, 1, 2930},
+    };
+    for (const Vista& v : vistas) {
+        SCOPED_TRACE(v.grilla);
+        FlexGrid& g = *f->msg[v.grilla];
+        ASSERT_EQ(g.Cols(), v.titulos.size());
+        for (int c = 0; c < g.Cols(); ++c) EXPECT_EQ(g.TextMatrix(0, c), v.titulos[c]);
+        EXPECT_EQ(g.ColWidth(v.absorbe), g.Width() - v.otras);
+        int fijas = 0;
+        for (int c = 0; c < g.Cols(); ++c)
+            if (c != v.absorbe) fijas += g.ColWidth(c);
+        EXPECT_EQ(fijas + 330, v.otras);
+    }
+    // The product list's record types: numbers for id, price, supplier code and VAT rate.
+    EXPECT_EQ(f->grd0->campo(0), 1);
+    EXPECT_EQ(f->grd0->campo(7), 1);
+    EXPECT_EQ(f->grd0->campo(8), 0);
+    EXPECT_EQ(f->grd0->campo(11), 0);
+    EXPECT_EQ(f->grd2->campo(1), 2);
+}
+
+TEST_F(VentanaPrincipal, ProductCellsKeepTheirTextAndBlankRowsStayPlain) {
+    abre();
+    std::vector<Variant> regi(12);
+    regi[0] = 7;
+    regi[1] = "   ";
+    regi[2] = "Bomba  ";
+    regi[7] = 1234.5;
+    regi[8] = 2;
+    Variant estilo;
+    EXPECT_EQ(f->Colo0(regi, estilo), "");
+    EXPECT_EQ(f->colo1(regi, estilo), "Bomba  ");
+    EXPECT_EQ(f->colo2(regi, estilo), "");
+    EXPECT_EQ(f->Colo6(regi, estilo), "1.234,50");
+    EXPECT_TRUE(estilo.isEmpty());  // no code: never striped
+    regi[1] = "AB-1";
+    EXPECT_EQ(f->Colo3(regi, estilo), "");
+    EXPECT_EQ(estilo.toString(), "BackColo&H8000000F");
+    regi[0] = 0;
+    EXPECT_EQ(f->Colo6(regi, estilo), "");
+}
+
+TEST_F(VentanaPrincipal, GTagReadsAndWritesByTheControlsTag) {
+    abre();
+    EXPECT_TRUE(f->GTag("codi", Variant::null()).toString().isEmpty());
+    f->GTag("codi", "AB");
+    EXPECT_EQ(f->txtBus[0]->v().toString(), "AB");
+    EXPECT_EQ(f->GTag("codi", Variant::null()).toString(), "AB");
+    EXPECT_TRUE(f->GTag("nada", Variant::null()).isNull());
+    EXPECT_EQ(f->txtBus[1]->property("Tag").toString(), "nomb");
+    EXPECT_EQ(f->txtBus[2]->property("Tag").toString(), "anom");
+    EXPECT_EQ(f->txtBus[3]->property("Tag").toString(), "coem");
+    EXPECT_EQ(f->cboBus[0]->property("Tag").toString(), "pmar");
+    EXPECT_EQ(f->cboBus[1]->property("Tag").toString(), "rnom");
+    EXPECT_EQ(f->cbt->property("Tag").toString(), "pedi");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VentanaPrincipal, ADatabaseFailureDuringASearchIsLoggedShownAndEndsTheProgram) {
+    abre();
+    demo.exec("DROP TABLE Rubros");
+    EXPECT_THROW(f->cmdAB_Click(), ProgramEnded);
+    ASSERT_FALSE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.boxes.last().icon, MsgIcon::Critical);
+    EXPECT_EQ(ui.boxes.last().title, "ERROR Detectado.");
+    QFile log(cwd.file("Error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Rubros"));
+    EXPECT_FALSE(f->Cargando);
 }
 
 }  // namespace
