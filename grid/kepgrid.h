@@ -136,6 +136,10 @@ signals:
     void chgRow();
 
 private:
+    // A value's text as the user's locale writes it (numbers with the decimal comma).
+    static QString valueText(const Variant& v);
+    // The subscript-out-of-range error (9) of an index outside the matrix or the record.
+    [[noreturn]] static void subscriptOutOfRange();
     Variant FormatCpo(Variant& valor, int kind, const QString& pattern, Variant* style);
     Variant callOwner(const QString& name, OwnerArgs& args) const;
     GridControl& control() const;
