@@ -347,7 +347,9 @@ TEST_F(VentanaPrincipal, NoteTimerRefreshesAfterFifteenMinuteBoundaries) {
     EXPECT_TRUE(f->tim->isActive());
     const QString nota = f->txbInfoProv->v().toString();
     f->txbInfoProv->setV("viejo");
-    f->UltiRefr = DateTime{DateTime::now().secs - 14 * 60 + 1 - DateTime::now().secs % 60};
+    // 13 minutes ago: 13 or 14 boundaries crossed, whenever the minute turns (the exact
+    // boundary cases are MinutosCruzados' own test).
+    f->UltiRefr = DateTime{DateTime::now().secs - 13 * 60};
     f->tim_Timer();
     EXPECT_EQ(f->txbInfoProv->v().toString(), "viejo");
     f->UltiRefr = DateTime{DateTime::now().secs - 15 * 60 - 1};
