@@ -1,6 +1,7 @@
 #pragma once
 
 #include "abmform.h"
+#include "gridfiller.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "variant.h"
@@ -27,9 +28,13 @@ public:
     kepData(const kepData&) = delete;
     kepData& operator=(const kepData&) = delete;
 
-    // grid (sql, g, tipo, Re, limite) and gridVNT (vnt, g, tipo), which load a query's rows or
-    // a data matrix into a grid engine, belong here and are defined with the grid engine
-    // (kepdata_grid.cpp), so that this object does not depend on it.
+    // Loads the rows of `sql` into the grid engine `g` (kind `tipo`, 0 free entry, 1 fixed
+    // rows); `Re`, unless Null, receives them (Null when there are none). With `limite` > 0
+    // and more rows, asks whether to load them all. Returns what the fill returns.
+    std::int32_t grid(const QString& sql, GridFiller& g, std::int32_t tipo, Variant& Re,
+                      std::int32_t limite);
+    // Loads a data matrix into the grid engine; no database access.
+    std::int32_t gridVNT(const Variant& vnt, GridFiller& g, std::int32_t tipo);
 
     // Loads the first row of `sql` into the window's controls whose Tag names a field (or a
     // "method,field"); with `Init`, those controls are cleared first. `Re`, unless Null,

@@ -1,8 +1,10 @@
 #include "flexgrid.h"
 
+#include "kepcontrol.h"
 #include "keperror.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -227,4 +229,36 @@ void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 void FlexGrid::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) model_->setPalette(palette());
     QTableView::changeEvent(event);
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* event) {
+    int code = kepKeyCode(event->key());
+    int shift = 0;
+    if (event->modifiers() & Qt::ShiftModifier) shift |= 1;
+    if (event->modifiers() & Qt::ControlModifier) shift |= 2;
+    if (event->modifiers() & Qt::AltModifier) shift |= 4;
+    if (onKeyDown) onKeyDown(code, shift);
+    const QString text = event->text();
+    if (!text.isEmpty()) {
+        int ascii = text.at(0).unicode();
+        if (onKeyPress) onKeyPress(ascii);
+        // Typed characters go to the owner only: the grid does not search by them.
+        if (text.at(0).isPrint()) return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    if (onDblClick) onDblClick();
+}
+
+void FlexGrid::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    if (onGotFocus) onGotFocus();
+}
+
+void FlexGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (onScroll) onScroll();
 }

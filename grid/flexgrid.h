@@ -17,6 +17,15 @@ public:
 
     GridModel* gridModel() const { return model_; }
 
+    // The control's own events for the owner window, raised synchronously. Key codes are
+    // numbered as kepKeyCode gives them (13 Enter, 27 Esc, 38 Up, 40 Down...); the shift state
+    // is 1 Shift, 2 Ctrl, 4 Alt. A key-press handler may set the character to 0.
+    std::function<void()> onDblClick;
+    std::function<void(int& keyCode, int& shift)> onKeyDown;
+    std::function<void(int& keyAscii)> onKeyPress;
+    std::function<void()> onGotFocus;
+    std::function<void()> onScroll;
+
     int Rows() const override;
     void SetRows(int rows) override;
     int Cols() const override;
@@ -59,6 +68,10 @@ protected:
     void cursorMoved() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void syncCurrent();

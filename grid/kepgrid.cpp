@@ -6,10 +6,6 @@
 
 namespace {
 
-[[noreturn]] void subscriptOutOfRange() {
-    throw KepError(9, QStringLiteral("Subscript out of range"), QStringLiteral("KepGrid"));
-}
-
 Variant blankOf(int type) {
     switch (type) {
         case 0:
@@ -26,6 +22,10 @@ Variant blankOf(int type) {
 }
 
 }  // namespace
+
+void kepGrid::subscriptOutOfRange() {
+    throw KepError(9, QStringLiteral("Subscript out of range"), QStringLiteral("KepGrid"));
+}
 
 kepGrid::kepGrid() = default;
 

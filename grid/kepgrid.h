@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gridcontrol.h"
+#include "gridfiller.h"
 #include "ownermethods.h"
 #include "variant.h"
 
@@ -22,7 +23,9 @@ class KepControl;
 //
 // Create it with std::make_shared: a fill holds the engine alive while it runs, so the
 // owner may replace its engine from an event handler that runs in the middle of a fill.
-class kepGrid final : public QObject, public std::enable_shared_from_this<kepGrid> {
+class kepGrid final : public QObject,
+                      public GridFiller,
+                      public std::enable_shared_from_this<kepGrid> {
     Q_OBJECT
 public:
     kepGrid();
@@ -61,7 +64,7 @@ public:
     // ---- filling, refreshing and painting
     // GridSet: a matrix, or Empty to show Gs again. noVan: data rows to remove (empty: none).
     int llenaG(const Variant& GridSet, bool vacio, int tipo, const QList<int>& noVan,
-               int& cantRow, int& limCarga);
+               int& cantRow, int& limCarga) override;
     void Pinta(const QString& words, int iRow, int icol);
     void Refresh(int& cantRow);
 
@@ -133,6 +136,10 @@ signals:
     void chgRow();
 
 private:
+    // A value's text as the user's locale writes it (numbers with the decimal comma).
+    static QString valueText(const Variant& v);
+    // The subscript-out-of-range error (9) of an index outside the matrix or the record.
+    [[noreturn]] static void subscriptOutOfRange();
     Variant FormatCpo(Variant& valor, int kind, const QString& pattern, Variant* style);
     Variant callOwner(const QString& name, OwnerArgs& args) const;
     GridControl& control() const;

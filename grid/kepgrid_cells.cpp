@@ -13,13 +13,6 @@
 
 namespace {
 
-// A value's text as the platform writes it for the user: numbers with the decimal comma.
-QString valueText(const Variant& v) {
-    if (v.isText()) return v.toString();
-    if (v.isNull() || v.isEmpty()) return QString();
-    return Formato(v, QString());
-}
-
 bool isNoDate(const Variant& v) {
     if (!v.isDate()) return false;
     const QDate d = v.toDateTimeValue().date();
@@ -64,6 +57,12 @@ QString shortDatePattern() {
 
 }  // namespace
 
+QString kepGrid::valueText(const Variant& v) {
+    if (v.isText()) return v.toString();
+    if (v.isNull() || v.isEmpty()) return QString();
+    return Formato(v, QString());
+}
+
 void kepGrid::tituG(const QString& txt, int size, int campo, int t1, const QString& f1, int c2,
                     int t2, const QString& f2, int c3, int t3, const QString& f3, bool ultcol,
                     int filaT) {
@@ -105,16 +104,13 @@ void kepGrid::Acomoda(int lateral) {
 }
 
 Variant kepGrid::EditCpo(int Columna, int fila, Variant& style) {
-    if (Columna < 0 || Columna >= static_cast<int>(DefCol.size())) {
-        throw KepError(9, QStringLiteral("Subscript out of range"), QStringLiteral("KepGrid"));
-    }
+    if (Columna < 0 || Columna >= static_cast<int>(DefCol.size())) subscriptOutOfRange();
     std::array<Variant, 9>& def = DefCol[static_cast<size_t>(Columna)];
     const int field = def[0].toInt();
     const int kind = def[1].toInt();
     const QString method = def[2].toString();
     auto fieldRef = [this](int k) -> Variant& {
-        if (k < 0 || k >= static_cast<int>(regi_.size()))
-            throw KepError(9, QStringLiteral("Subscript out of range"), QStringLiteral("KepGrid"));
+        if (k < 0 || k >= static_cast<int>(regi_.size())) subscriptOutOfRange();
         return regi_[static_cast<size_t>(k)];
     };
 

@@ -209,8 +209,8 @@ void kepGrid::EditProc(GridControl& grid, KepControl& Edt, int KeyCode, int& Shi
 }
 
 void kepGrid::GKeys(const QString& c, GridControl& grid) {
-    for (const QString& piece : c.split(u'{')) {
-        const QString key = piece.toUpper();
+    for (const QString& step : c.split(u'{')) {
+        const QString key = step.toUpper();
         if (key == u"DOWN}") {
             if (grid.Row() < grid.Rows() - 1) grid.SetRow(grid.Row() + 1);
             ui().processEvents();

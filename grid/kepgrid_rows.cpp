@@ -7,10 +7,6 @@
 
 namespace {
 
-[[noreturn]] void subscriptOutOfRange() {
-    throw KepError(9, QStringLiteral("Subscript out of range"), QStringLiteral("KepGrid"));
-}
-
 void copyRow(DataMatrix& m, int from, int to) {
     for (int k = 0; k < m.fieldCount(); ++k) m.set(k, to, m.at(k, from));
 }

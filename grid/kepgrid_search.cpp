@@ -1,18 +1,10 @@
 // Searches and totals over one field of the data matrix.
 #include "kepgrid.h"
 
-#include "formato.h"
 #include "keperror.h"
 #include "sqlliterals.h"
 
 namespace {
-
-// A value's text as the user's locale writes it (numbers with the decimal comma).
-QString valueText(const Variant& v) {
-    if (v.isText()) return v.toString();
-    if (v.isNull() || v.isEmpty()) return QString();
-    return Formato(v, QString());
-}
 
 // The number written at the start of a text: optional sign, digits and at most one "." as
 // decimal point, blanks between them skipped; reading stops at any other character (so a
@@ -67,8 +59,7 @@ bool isEmptyText(const Variant& v) { return v == Variant(QString()) && !numeric(
 Variant kepGrid::MaxMin(int c, int tipo, const Variant& ValUbic) const {
     if (tipo < 0 || tipo > 3) return Variant(-1);
     auto at = [&](int r) -> const Variant& {
-        if (c < 0 || c > Gs.fieldUBound() || r < 0 || r > Gs.rowUBound())
-            throw KepError(9, QStringLiteral("Subscript out of range"), QStringLiteral("KepGrid"));
+        if (c < 0 || c > Gs.fieldUBound() || r < 0 || r > Gs.rowUBound()) subscriptOutOfRange();
         return Gs.at(c, r);
     };
     const int last = Gs.rowUBound();
@@ -132,8 +123,7 @@ int kepGrid::Ubica(int c, QString& cla, int exacto, int parcial) const {
     cla = cla.toUpper();
     const int type = campo(c);
     for (int r = 0; r <= Gs.rowUBound(); ++r) {
-        if (c < 0 || c > Gs.fieldUBound())
-            throw KepError(9, QStringLiteral("Subscript out of range"), QStringLiteral("KepGrid"));
+        if (c < 0 || c > Gs.fieldUBound()) subscriptOutOfRange();
         const Variant& v = Gs.at(c, r);
         const QString vt = valueText(v);
         bool match = false;
@@ -164,8 +154,7 @@ int kepGrid::Ubica(int c, QString& cla, int exacto, int parcial) const {
 int kepGrid::Find(int c, QString& cla, int orig) const {
     cla = cla.toUpper();
     for (int r = orig; r <= Gs.rowUBound(); ++r) {
-        if (r < 0 || c < 0 || c > Gs.fieldUBound())
-            throw KepError(9, QStringLiteral("Subscript out of range"), QStringLiteral("KepGrid"));
+        if (r < 0 || c < 0 || c > Gs.fieldUBound()) subscriptOutOfRange();
         if (trimSpaces(valueText(Gs.at(c, r))) == trimSpaces(cla)) return r;
     }
     return -1;

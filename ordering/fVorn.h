@@ -1,34 +1,200 @@
 #pragma once
 
+#include "ownermethods.h"
+#include "variant.h"
+
 #include <QMainWindow>
 #include <QString>
 
-// The main window in which the logged-in customer works. The login window hands the
-// customer over through msClie and msClieNom, then shows the window; the first show runs
-// the load step.
+#include <array>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+class Keptxt;
+class Kepnum;
+class Kepcbo;
+class Kepcbotxt;
+class Keptxb;
+class kepData;
+class kepGrid;
+class FlexGrid;
+class RetenEntrada;
+class Recordset;
+class LoadedWindow;
+
+// The main window: the logged-in customer searches products, sees their detail, fills the
+// cart, generates orders, follows the order history and exports the price list.
+//
+// The class is split by concern: fVorn.cpp (frame: load, activation, unload, combos, lock,
+// note timer, support), fVorn_layout.cpp (the controls), fVorn_resize.cpp (anchors),
+// fVorn_grids.cpp (the four grid views and the product list's cell callbacks),
+// fVorn_search.cpp (product search), fVorn_detail.cpp, fVorn_cart.cpp, fVorn_history.cpp and
+// fVorn_pricelist.cpp.
 class fVorn : public QMainWindow {
     Q_OBJECT
-
 public:
-    // The process-wide default instance, created hidden on first use. Closing the window
-    // deletes it and clears the default instance.
+    // The process-wide default instance, created hidden on first use. Closing it deletes it
+    // and clears the default instance.
     static fVorn& instance();
     static bool hasInstance();
 
+    // A window of its own (tests); closing it does not delete it.
     explicit fVorn(QWidget* parent = nullptr);
     ~fVorn() override;
 
-    // Handed over by the login window before it shows this window.
-    QString msClie;     // code of the logged-in customer, as the login returned it
-    QString msClieNom;  // name of the logged-in customer
-
-    // Runs once, on the first show, before the window appears.
-    void Form_Load();
+    // The first show runs Form_Load before the window appears, then the activation (title,
+    // general note, cart) once: a message box or dialog closing later reloads nothing.
+    void setVisible(bool visible) override;
     bool Cargado() const { return cargado_; }
 
+    // Handed over by the login window before it shows this window.
+    QString msClie;
+    QString msClieNom;
+
+    // ---- frame ----------------------------------------------------------------------------
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+    void CargaCombos();
+    void LockForm(bool esta);
+    void tim_Timer();
+    void cmdSup_Click();
+
+    bool EditOk = false;
+    DateTime UltiRefr;
+
+    // ---- grid views -----------------------------------------------------------------------
+    void DefiGrid0(bool Refresh, int difW);
+    void DefiGrid1();
+    void DefiGrid2();
+    void DefiGrid3();
+    // Cell texts of the product list: the record buffer and the cell's style words.
+    QString Colo0(const std::vector<Variant>& regi, Variant& estilo);
+    QString colo1(const std::vector<Variant>& regi, Variant& estilo);
+    QString colo2(const std::vector<Variant>& regi, Variant& estilo);
+    QString Colo3(const std::vector<Variant>& regi, Variant& estilo);
+    QString Colo4(const std::vector<Variant>& regi, Variant& estilo);
+    QString Colo5(const std::vector<Variant>& regi, Variant& estilo);
+    QString Colo6(const std::vector<Variant>& regi, Variant& estilo);
+
+    std::shared_ptr<kepGrid> grd0, grd1, grd2, grd3;
+    // The methods the grid engines call by name (Colo0 to Colo6, EditColu).
+    OwnerMethods metodos;
+    int CuentaCarga = 0;  // rows painted by the product list since the window was created
+
+    // ---- product search -------------------------------------------------------------------
+    void TomaData();
+    QString ArmaFiltro();
+    void SQLdata(bool cont, const QString& filt);
+    Variant GTag(const QString& c, const Variant& v);
+
+    void txtBus_Change(int index);
+    void cboBus_LostFocus(int index);
+    void cmdAB_Click();
+    void cmdL_Click();
+    void lblR_Click();
+
+    bool Cargando = false;
+    qint32 TotaRegi = 0;
+
+    // ---- product detail, cart, order history, price list (loads the frame calls) ----------
+    void TomaDataEnca();
+    void TomaData1();
+    void TomaData2();
+    void TomaData3();
+    void LeeRegi();
+    std::array<Variant, 2> FilaPintada;
+
+    // ---- layout ---------------------------------------------------------------------------
+    void SavePosic();
+    void Form_Resize();
+    std::array<int, 10> DistDere{};
+    std::array<int, 10> DistAbaj{};
+
+    // ---- controls -------------------------------------------------------------------------
+    QWidget* central = nullptr;
+
+    QGroupBox* fraBus = nullptr;
+    std::array<Keptxt*, 4> txtBus{};
+    std::array<Kepcbo*, 2> cboBus{};
+    std::array<QLabel*, 6> lblBus{};
+    std::array<QLabel*, 2> lbl{};
+    Keptxt* txtR = nullptr;
+    QLabel* lblCant = nullptr;
+    QLabel* lblR = nullptr;
+    QPushButton* cmdL = nullptr;
+    QPushButton* cmdAB = nullptr;
+    QPushButton* cmdSup = nullptr;
+
+    QGroupBox* fraInfoProv = nullptr;
+    Keptxb* txbInfoProv = nullptr;
+
+    std::array<FlexGrid*, 4> msg{};
+    QFrame* fraLis = nullptr;
+    QLabel* Label1 = nullptr;
+
+    QGroupBox* fraImg = nullptr;
+    std::array<QLabel*, 1> img{};
+    QLabel* lblPnom = nullptr;
+
+    QGroupBox* fraNota = nullptr;
+    std::array<QLabel*, 2> lblNota{};
+    Keptxb* txbNotaArti = nullptr;
+    Keptxb* txbNota = nullptr;
+
+    QGroupBox* fraPrec = nullptr;
+    std::array<Kepnum*, 6> tnu{};
+    std::array<QLabel*, 6> lblPrec{};
+
+    QTabWidget* stab = nullptr;
+    std::array<QPushButton*, 4> cmdPedi{};
+    std::array<Kepnum*, 2> tng{};
+    Kepcbotxt* cbt = nullptr;
+
+    QPushButton* cmdE = nullptr;
+    QCheckBox* chkD = nullptr;
+    QGroupBox* fraSep = nullptr;
+    QCheckBox* chkC = nullptr;
+
+    QFrame* fraSend = nullptr;
+    QLabel* lblSend = nullptr;
+
+    QTimer* tim = nullptr;
+
+    // The controls in the window's control order (what GTag walks), with their tags.
+    QList<QWidget*> Controles;
+
+    // The support address the support button shows.
+    static const QString kCorreoSoporte;
+
 protected:
-    void setVisible(bool visible) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void CreaControles();
+    void ConectaEventos();
+    kepData& Datos();
+    void RegistraMetodos();
+    void CargaListaProductos();
+    void Reacomoda();
+    std::array<QWidget*, 10> Anclas() const;
+
+    std::unique_ptr<kepData> datos_;
+    std::shared_ptr<Recordset> rs_;
+    std::unique_ptr<LoadedWindow> registrada_;
+    std::unique_ptr<RetenEntrada> reten_;
     bool cargado_ = false;
+    bool activado_ = false;
+    bool busquedaPendiente_ = false;
+    bool limpiando_ = false;
+    bool posicionGuardada_ = false;
 };

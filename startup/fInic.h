@@ -23,6 +23,12 @@ class Keptxt;
 // The program's command line after its own name, unchanged: the mode word.
 inline QString LineaComando;
 
+// What the connection test's trap does with an error raised by one of its steps: go on with
+// the next step, or end the program through the error log. The provider's general failure is
+// passed over once (`forzar` becomes 2), a closed-object error always.
+enum class TrampaConexion { Sigue, Termina };
+TrampaConexion TrampaConectar(long long numero, int& forzar);
+
 // The login window, the program's first window. Its load step does the start-up work: the
 // computer name, the mode word, the configuration file (or the defaults), the connection
 // string and its test, the placement and the remembered user and password. The login button

@@ -24,19 +24,23 @@ void fInic::Form_Load() {
     LeeRegi();
 }
 
+TrampaConexion TrampaConectar(long long numero, int& forzar) {
+    if (numero == KepError::kGeneralFailure && forzar == 0) {
+        forzar = 2;
+        return TrampaConexion::Sigue;
+    }
+    if (numero == KepError::kObjectClosed) return TrampaConexion::Sigue;
+    return TrampaConexion::Termina;
+}
+
 void fInic::Conectar(const QString& c, ParamArray& cnp, int& forzar) {
-    // Each step runs under the trap: the general failure is passed over once, a closed
-    // object always; anything else is logged and ends the program.
+    // Each step runs under the trap; a step that fails is skipped when the trap goes on.
     const auto paso = [&](const std::function<void()>& step) {
         try {
             step();
         } catch (const KepError& e) {
-            if (e.number() == KepError::kGeneralFailure && forzar == 0) {
-                forzar = 2;
-                return;
-            }
-            if (e.number() == KepError::kObjectClosed) return;
-            ErrorConexion(objectName(), e, Conexion->Errors());
+            if (TrampaConectar(e.number(), forzar) == TrampaConexion::Termina)
+                ErrorConexion(objectName(), e, Conexion->Errors());
         }
     };
 

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -40,6 +42,39 @@ TEST(FlexGrid, UserMovesRaiseTheSameNotifications) {
     EXPECT_EQ(g.Row(), 3);  // one title row above the data
     EXPECT_EQ(g.Col(), 1);
     EXPECT_EQ(events, QStringList({"leave 0,0", "change 3,1"}));
+}
+
+TEST(FlexGrid, KeysAndDoubleClickReachTheOwner) {
+    FlexGrid g;
+    g.SetRows(5);
+    g.SetCols(3);
+    g.resize(300, 200);
+    g.show();
+    QStringList events;
+    g.onKeyDown = [&](int& code, int& shift) { events << QStringLiteral("down %1 %2").arg(code).arg(shift); };
+    g.onKeyPress = [&](int& ascii) { events << QStringLiteral("press %1").arg(ascii); };
+    g.onDblClick = [&] { events << QStringLiteral("dbl %1,%2").arg(g.Row()).arg(g.Col()); };
+    g.SetRow(1);
+    QApplication::processEvents();
+    auto key = [&](int k, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, k, mods, text);
+        QApplication::sendEvent(&g, &e);
+    };
+    key(Qt::Key_5, "5");
+    key(Qt::Key_Return, "\r");
+    key(Qt::Key_Down, QString(), Qt::ShiftModifier);
+    EXPECT_EQ(g.Row(), 2);  // arrows still move the cursor
+    const QPointF at = g.visualRect(g.gridModel()->index(2, 1)).center();
+    const QPointF global = g.viewport()->mapToGlobal(at);
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                           QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, at, global, Qt::LeftButton,
+                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(g.viewport(), &e);
+    }
+    EXPECT_EQ(events, QStringList({"down 53 0", "press 53", "down 13 0", "press 13", "down 40 1",
+                                   "dbl 3,1"}));
 }
 
 TEST(FlexGrid, CursorOutsideTheGridIsAnError) {

@@ -7,6 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Readable values in test failures.
+inline void PrintTo(const Variant& v, std::ostream* os) {
+    *os << "Variant(type " << static_cast<int>(v.type()) << ", \"" << v.toString().toStdString()
+        << "\")";
+}
 
 // A real grid control (offscreen), an engine bound to it, the owner's method table and the
 // scripted UI services.

@@ -1,6 +1,7 @@
 #include "startupfixture.h"
 
 #include "conexion.h"
+#include "keperror.h"
 #include "keptxt.h"
 #include "utiles.h"
 
@@ -78,6 +79,29 @@ TEST_F(StartUp, MissingFileUsesTheDefaults) {
     EXPECT_TRUE(ui.boxes.isEmpty());
 }
 
+TEST(ConnectionTrap, GeneralFailureOnceClosedObjectAlwaysOthersEnd) {
+    struct Case {
+        long long number;
+        int forzar;
+        TrampaConexion expected;
+        int forzarAfter;
+    } cases[] = {
+        {KepError::kGeneralFailure, 0, TrampaConexion::Sigue, 2},
+        {KepError::kGeneralFailure, 2, TrampaConexion::Termina, 2},
+        {KepError::kObjectClosed, 0, TrampaConexion::Sigue, 0},
+        {KepError::kObjectClosed, 2, TrampaConexion::Sigue, 2},
+        {-2147217843, 0, TrampaConexion::Termina, 0},  // a refused login
+        {KepError::kObjectOpen, 0, TrampaConexion::Termina, 0},
+        {62, 0, TrampaConexion::Termina, 0},
+    };
+    for (const auto& c : cases) {
+        int forzar = c.forzar;
+        EXPECT_EQ(TrampaConectar(c.number, forzar), c.expected) << c.number;
+        EXPECT_EQ(forzar, c.forzarAfter) << c.number;
+    }
+}
+
+// Any failure but the two passed over ends start-up before the window shows.
 TEST_F(StartUp, UnreadableSectionEndsStartUpThroughTheErrorLog) {
     writeIni(demoSection("SQLL") + "[SQLR]");  // the requested header is the last line
     fInic w;
@@ -90,6 +114,27 @@ TEST_F(StartUp, UnreadableSectionEndsStartUpThroughTheErrorLog) {
     const QString log = errorLog();
     EXPECT_TRUE(log.contains(QStringLiteral(" Form:fInic Paso:-0   \r\n"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral(",62,"))) << log.toStdString();
+}
+
+// A database the engine refuses (written in a file format newer than it reads): the open
+// fails with an error other than the general failure, and start-up ends.
+TEST_F(StartUp, RefusedOpenEndsStartUpThroughTheErrorLog) {
+    {
+        QFile db(demo.mainPath());
+        ASSERT_TRUE(db.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(db.seek(44));  // the schema format number, big-endian
+        db.write(QByteArray("\x00\x00\x00\x09", 4));
+    }
+    fInic w;
+    w.RutaIni = iniPath();
+    EXPECT_THROW(w.Form_Load(), ProgramEnded);
+    EXPECT_FALSE(w.isVisible());
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].title, QStringLiteral("ERROR Detectado."));
+    const QString log = errorLog();
+    EXPECT_TRUE(log.contains(QStringLiteral(" Form:fInic Paso:-0   \r\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("unsupported file format"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral(",-2147467259,"))) << log.toStdString();
 }
 
 // An unreachable server and a missing database fail the same way: start-up passes over the

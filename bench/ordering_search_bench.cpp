@@ -1,0 +1,198 @@
+// The product search on the 200,000-product catalogue: one keystroke (count statement, list
+// statement, grid painted) against the engine's own time for the same two statements, and
+// "Hay más" loading a search of about 20,000 rows.
+//
+// The catalogue is built once into $ZQW_BENCH_DIR (default /tmp/zqw_bench_200k) and reused.
+
+#include "busqueda.h"
+#include "demobuilder.h"
+#include "fVorn.h"
+#include "flexgrid.h"
+#include "globals.h"
+#include "kepgrid.h"
+#include "keptxt.h"
+#include "db/sqlitefunctions.h"
+#include "db/tsqltranslator.h"
+#include "uiservices.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kProductos = 200000;
+
+QString carpeta() {
+    static const QString dir = [] {
+        const QString d = qEnvironmentVariableIsEmpty("ZQW_BENCH_DIR")
+                              ? QStringLiteral("/tmp/zqw_bench_200k")
+                              : qEnvironmentVariable("ZQW_BENCH_DIR");
+        if (!QFileInfo::exists(d + "/ZQW.db")) {
+            std::fprintf(stderr, "building the %d-product catalogue in %s ...\n", kProductos,
+                         qPrintable(d));
+            DemoOptions o;
+            o.products = kProductos;
+            o.maxPictures = 0;
+            DemoBuilder b(o);
+            if (!b.build(d)) {
+                std::fprintf(stderr, "%s\n", qPrintable(b.errorString()));
+                std::exit(1);
+            }
+        }
+        return d;
+    }();
+    return dir;
+}
+
+QString conexion() {
+    return QStringLiteral("Provider=SQLOLEDB.1;Password=;Persist Security Info=True;User ID=vorn;"
+                          "Initial Catalog=ZQW;Data Source=sqlite:%1,0;Workstation ID=BENCH")
+        .arg(carpeta());
+}
+
+// The engine alone: the translated statements straight through the sqlite3 C API, every row
+// stepped and every column read.
+class Motor {
+public:
+    Motor() {
+        sqlite3_open_v2(qPrintable(carpeta() + "/ZQW.db"), &db_, SQLITE_OPEN_READONLY, nullptr);
+        db::registerSqliteExtensions(db_);
+        sqlite3_exec(db_, qPrintable("ATTACH '" + carpeta() + "/ZQW_VORN.db' AS ZQW_VORN"), nullptr,
+                     nullptr, nullptr);
+    }
+    ~Motor() { sqlite3_close(db_); }
+    long corre(const QString& sql) {
+        const QByteArray texto = db::TSqlTranslator(QStringLiteral("ZQW")).translate(sql).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, texto.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db_), texto.constData());
+            std::exit(1);
+        }
+        long filas = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            ++filas;
+        }
+        sqlite3_finalize(st);
+        return filas;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// The UI services of the program, with the pump of the event loop the list yields to.
+class UiBench final : public UiServices {
+public:
+    MsgAnswer messageBox(MsgIcon, const QString& t, const QString& x, MsgButtons) override {
+        std::fprintf(stderr, "box: %s: %s\n", qPrintable(t), qPrintable(x));
+        std::exit(1);
+    }
+    void setBusy(bool) override {}
+    void processEvents() override { QCoreApplication::processEvents(); }
+    [[noreturn]] void endProgram(int code) override {
+        std::fprintf(stderr, "program ended (see Error.log)\n");
+        std::exit(code);
+    }
+};
+
+fVorn& ventana() {
+    static fVorn* f = [] {
+        CadenaConexion = conexion();
+        ModoSQL = true;
+        NombreEquipo = "BENCH";
+        auto* v = new fVorn;
+        v->msClie = "    1001";
+        v->msClieNom = "Bench";
+        v->show();
+        QApplication::processEvents();
+        return v;
+    }();
+    return *f;
+}
+
+// Searches typed into the name box, chosen so that the first matches about 45,000 rows and
+// the second about 20,000 (printed with the results).
+const char* const kAmplia = "ON";
+const char* const kMedia = "DEL";
+
+void filtro(const char* texto, QString& filt) {
+    filt = ArmaFiltro([&](const QString& tag) {
+        return tag == "nomb" ? Variant(QString::fromUtf8(texto)) : Variant::null();
+    });
+}
+
+void BM_Motor_DosSentencias(benchmark::State& state, const char* texto, long limite) {
+    Motor motor;
+    QString filt;
+    filtro(texto, filt);
+    long total = 0, filas = 0;
+    (void)total;
+    for (auto _ : state) {
+        ArmaSQLdata(true, filt, 0);
+        total = motor.corre(SQLcmd);
+        ArmaSQLdata(false, filt, limite < 0 ? 1000000 : limite);
+        filas = motor.corre(SQLcmd);
+    }
+    state.counters["rows"] = static_cast<double>(filas);
+}
+
+// One keystroke in the name box: the window's own search, up to the painted grid.
+void BM_Tecla(benchmark::State& state, const char* texto) {
+    fVorn& f = ventana();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.txtBus[1]->setText(QString());
+        QApplication::processEvents();
+        state.ResumeTiming();
+        f.txtBus[1]->setText(QString::fromUtf8(texto));  // the change event searches
+        f.msg[0]->repaint();
+    }
+    state.SetLabel(f.lblCant->text().toStdString());
+}
+
+// "Hay más" after a search: every matching row loaded and painted.
+void BM_HayMas(benchmark::State& state, const char* texto) {
+    fVorn& f = ventana();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.txtBus[1]->setText(QString());
+        f.txtBus[1]->setText(QString::fromUtf8(texto));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        f.lblR_Click();
+        f.msg[0]->repaint();
+    }
+    state.SetLabel(f.lblCant->text().toStdString());
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_Motor_DosSentencias, amplia_100, kAmplia, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tecla, amplia_100, kAmplia)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Motor_DosSentencias, media_100, kMedia, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tecla, media_100, kMedia)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Motor_DosSentencias, media_todas, kMedia, -1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HayMas, media_todas, kMedia)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    UiBench ui;
+    setUiServices(&ui);
+    carpeta();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    setUiServices(nullptr);
+    return 0;
+}

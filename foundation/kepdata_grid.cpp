@@ -1,0 +1,74 @@
+// kepData's grid loads.
+#include "kepdata.h"
+
+#include "ejecutasql.h"
+#include "formato.h"
+#include "globals.h"
+#include "graberror.h"
+#include "uiservices.h"
+#include "utiles.h"
+
+namespace {
+
+const QString kForm = QStringLiteral("kepData");
+
+}  // namespace
+
+std::int32_t kepData::grid(const QString& sql, GridFiller& g, std::int32_t tipo, Variant& Re,
+                           std::int32_t limite) {
+    auto load = [&]() -> std::int32_t {
+        ui().setBusy(true);
+        if (cn1_.State() == adStateClosed) cn1_.Open();
+        auto rs = std::make_shared<Recordset>();
+        const bool rows = EjecutaSQL(*rs, sql, cn1_, QString(), nullptr, adCmdText,
+                                     adOpenForwardOnly, adLockReadOnly, true);
+        std::int32_t result = 0;
+        int cantRow = -1, limCarga = 0;
+        if (rows) {
+            DataMatrix m = rs->GetRows();
+            if (limite > 0 && m.rowCount() > limite) {
+                const QString text = QStringLiteral("Son más de ") + QString::number(limite) +
+                                     QStringLiteral(",(") +
+                                     Formato(Variant(m.rowCount()), utiles().Mascara(8)) +
+                                     QStringLiteral(") continua cargando");
+                if (ui().messageBox(MsgIcon::None, appTitle(), text, MsgButtons::YesNo) ==
+                    MsgAnswer::No)
+                    m.resizeRows(limite);
+            }
+            const Variant matrix(std::move(m));
+            if (!Re.isNull()) Re = matrix;
+            result = g.llenaG(matrix, false, tipo, {}, cantRow, limCarga);
+        } else {
+            if (!Re.isNull()) Re = Variant::null();
+            result = g.llenaG(Variant(QString()), true, tipo, {}, cantRow, limCarga);
+        }
+        CloseQ();
+        rs.reset();
+        ui().setBusy(false);
+        return result;
+    };
+    if (ModoDebug) return load();
+    try {
+        return load();
+    } catch (const KepError& e) {
+        GrabaError(kForm, QStringLiteral("grid"), e, cn1_.Errors(), sql, true, Variant(true));
+        throw;  // only reached when the logger did not end the program
+    }
+}
+
+std::int32_t kepData::gridVNT(const Variant& vnt, GridFiller& g, std::int32_t tipo) {
+    auto load = [&]() -> std::int32_t {
+        ui().setBusy(true);
+        int cantRow = -1, limCarga = 0;
+        const std::int32_t result = g.llenaG(vnt, false, tipo, {}, cantRow, limCarga);
+        ui().setBusy(false);
+        return result;
+    };
+    if (ModoDebug) return load();
+    try {
+        return load();
+    } catch (const KepError& e) {
+        GrabaError(kForm, QStringLiteral("gridVNT"), e, cn1_.Errors(), SQLcmd, true, Variant(true));
+        throw;
+    }
+}

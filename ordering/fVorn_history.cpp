@@ -1,0 +1,72 @@
+// Order history: the customer's orders with their state and pending quantities, and the
+// lines of the order chosen in the chooser.
+
+#include "fVorn.h"
+
+#include "globals.h"
+#include "kepdata.h"
+#include "kepgrid.h"
+#include "sqlliterals.h"
+#include "trampa.h"
+
+void fVorn::TomaData2() {
+    ConTrampa("fVorn", "TomaData2", [&] {
+        DefiGrid2();
+        const QString cliente = SQLcodi(Variant(msClie), 8, "@");
+        AgregaSQL("SELECT pedi,MAX(fech) fech,", true);
+        AgregaSQL("(CASE WHEN MAX(cerr)=1 THEN 'CERRADO' WHEN SUM(canp)<=0 THEN 'COMPLETO' ELSE "
+                  "'PENDIENTE' END) esta,",
+                  false);
+        AgregaSQL(" SUM(cant) cant,(CASE WHEN SUM(canp)<0  THEN 0 ELSE SUM(canp) END) canp ", false);
+        AgregaSQL("FROM(", false);
+        AgregaSQL("  SELECT i.pedi,i.prod,i.cant,i.cant canp,e.cerr,e.fech ", false);
+        AgregaSQL("  FROM ZQW_VORN.dbo.PediItem i", false);
+        AgregaSQL("  LEFT JOIN ZQW_VORN.dbo.PediEnca e ON e.pedi=i.pedi", false);
+        AgregaSQL("  WHERE e.clie=" + cliente, false);
+        AgregaSQL("  AND i.pedi<>0", false);
+        AgregaSQL("  UNION ALL", false);
+        AgregaSQL("  SELECT i.pedi,i.prod,0 cant,(CASE WHEN e.tipo=3 THEN i.cant ELSE -i.cant END) "
+                  "canp,0 cerr,'19800101' fech ",
+                  false);
+        AgregaSQL("  FROM DocuItem i", false);
+        AgregaSQL("  LEFT JOIN DocuEnca e ON e.inte=i.inte", false);
+        AgregaSQL("  WHERE e.clie=" + cliente, false);
+        AgregaSQL("  AND i.pedi<>0", false);
+        AgregaSQL(") tmp", false);
+        AgregaSQL("GROUP BY pedi", false);
+        AgregaSQL("ORDER BY pedi DESC", false);
+        Variant sinCopia = Variant::null();
+        Datos().grid(SQLcmd, *grd2, 0, sinCopia, 0);
+    });
+}
+
+void fVorn::TomaData3() {
+    ConTrampa("fVorn", "TomaData3", [&] {
+        DefiGrid3();
+        const QString cliente = SQLcodi(Variant(msClie), 8, "@");
+        AgregaSQL("SELECT orde,tmp.prod,p.codi,p.nomb,SUM(cant) cant, SUM(canp) canp", true);
+        AgregaSQL("FROM(", false);
+        AgregaSQL("  SELECT i.pedi,i.orde,i.prod,i.cant,i.cant canp ", false);
+        AgregaSQL("  FROM ZQW_VORN.dbo.PediItem i", false);
+        AgregaSQL("  LEFT JOIN ZQW_VORN.dbo.PediEnca e ON e.pedi=i.pedi", false);
+        AgregaSQL("  WHERE e.clie=" + cliente, false);
+        AgregaSQL("  AND i.prod>0", false);
+        AgregaSQL("  AND i.pedi<>0", false);
+        AgregaSQL("  UNION ALL", false);
+        AgregaSQL("  SELECT i.pedi,i.orde,i.prod,0 cant,(CASE WHEN e.tipo=3 THEN i.cant ELSE "
+                  "-i.cant END) canp ",
+                  false);
+        AgregaSQL("  FROM DocuItem i", false);
+        AgregaSQL("  LEFT JOIN DocuEnca e ON e.inte=i.inte", false);
+        AgregaSQL("  WHERE e.clie=" + cliente, false);
+        AgregaSQL("  AND i.prod>0", false);
+        AgregaSQL("  AND i.pedi<>0", false);
+        AgregaSQL(") tmp", false);
+        AgregaSQL("LEFT JOIN Productos p ON p.prod=tmp.prod", false);
+        AgregaSQL("WHERE pedi=" + SQLnum(GTag("pedi", Variant::null())), false);
+        AgregaSQL("GROUP BY orde,tmp.prod,p.codi,p.nomb", false);
+        AgregaSQL("ORDER BY orde", false);
+        Variant sinCopia = Variant::null();
+        Datos().grid(SQLcmd, *grd3, 0, sinCopia, 0);
+    });
+}

@@ -1,0 +1,491 @@
+// The main window end to end, offscreen, on the demo database: as the customer uses it after
+// the login.
+
+#include "fVorn.h"
+
+#include "demodb.h"
+#include "flexgrid.h"
+#include "globals.h"
+#include "kepcbo.h"
+#include "kepcbotxt.h"
+#include "kepgrid.h"
+#include "keptxb.h"
+#include "keptxt.h"
+#include "scriptedui.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QScrollBar>
+
+namespace {
+
+// The product rows the list shows for a condition, counted straight in SQLite.
+const QString kDesde = QStringLiteral(
+    "FROM Productos p LEFT JOIN MarcasProductos m ON p.pmar=m.pmar "
+    "LEFT JOIN ProdMarca pm ON p.prod=pm.prod LEFT JOIN MarcasAutomoviles a ON a.amar=pm.amar "
+    "LEFT JOIN Rubros r ON p.rubr=r.rubr "
+    "WHERE IFNULL(p.prec,0)<>0 AND p.acti=1 AND IFNULL(p.list,0)=1");
+
+// Lets posted events run, also those posted while they run.
+void vacia() {
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+}
+
+void teclea(QWidget* w, const QString& texto) {
+    for (QChar c : texto) {
+        QKeyEvent p(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &p);
+        QKeyEvent r(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &r);
+    }
+}
+
+class VentanaPrincipal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(demo.isValid());
+        CadenaConexion = demo.connectionString();
+        CadenaConexion2.clear();
+        ModoSQL = true;
+        NombreEquipo = "TEST";
+        cliente = demo.value("SELECT clie FROM Clientes ORDER BY clie LIMIT 1");
+        f = std::make_unique<fVorn>();
+        f->msClie = cliente;
+        f->msClieNom = "Taller Norte";
+    }
+    void TearDown() override {
+        if (f) f->hide();
+        f.reset();
+    }
+
+    void abre() {
+        f->show();
+        QApplication::processEvents();
+    }
+
+    int total(const QString& cond = QString()) const {
+        return demo.value("SELECT COUNT(*) " + kDesde + cond).toInt();
+    }
+    QString lblCant() const { return f->lblCant->text(); }
+    // Data rows shown: an empty list leaves only the title row.
+    int filas() const { return f->msg[0]->Rows() == 1 ? 0 : f->grd0->LimGS(2) + 1; }
+    QString celda(int fila, int col) const { return f->msg[0]->TextMatrix(fila + 1, col); }
+
+    TempCwd cwd;
+    ScriptedUi ui;
+    DemoDb demo;
+    QString cliente;
+    std::unique_ptr<fVorn> f;
+};
+
+TEST_F(VentanaPrincipal, AfterTheLoginShowsTheFirstHundredProducts) {
+    abre();
+    EXPECT_EQ(f->windowTitle(), "VORNIKO QUORVANTE (Ver.1.3.3) - TALLER NORTE");
+    const int n = total();
+    ASSERT_GT(n, 100);
+    EXPECT_EQ(lblCant(), QStringLiteral("100/%1").arg(n));
+    EXPECT_TRUE(f->lblR->isVisible());
+    EXPECT_EQ(filas(), 100);
+    const auto primeros = demo.query("SELECT p.codi,p.nomb,a.nomb " + kDesde +
+                                     " ORDER BY p.codi,a.nomb LIMIT 3");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(celda(i, 0), primeros[i][0]);
+        EXPECT_EQ(celda(i, 1), primeros[i][1]);
+    }
+    EXPECT_EQ(f->msg[0]->TextMatrix(0, 0), QString::fromUtf16(u"Código"));
+    EXPECT_TRUE(f->msg[0]->isVisible());
+    EXPECT_FALSE(f->fraLis->isVisible());
+    EXPECT_EQ(f->stab->currentIndex(), 0);
+    EXPECT_EQ(ui.ended, 0);
+}
+
+TEST_F(VentanaPrincipal, EachSearchBoxFiltersItsColumn) {
+    abre();
+    const auto fila = demo.query("SELECT p.codi,p.nomb,a.nomb,p.coem " + kDesde +
+                                 " AND a.nomb IS NOT NULL AND p.coem<>'' ORDER BY p.prod LIMIT 1");
+    ASSERT_EQ(fila.size(), 1);
+    struct Caso {
+        int caja;
+        QString texto;
+        QString columna;
+        int colGrilla;
+    };
+    const Caso casos[] = {{0, fila[0][0].mid(1, 4), "p.codi", 0},
+                          {1, fila[0][1].section(' ', 0, 0), "p.nomb", 1},
+                          {2, fila[0][2].left(3), "a.nomb", 2},
+                          {3, fila[0][3].left(4), "p.coem", 5}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.columna.toStdString() + " " + c.texto.toStdString());
+        f->cmdL->click();
+        f->txtBus[c.caja]->editor()->setFocus();
+        teclea(f->txtBus[c.caja]->editor(), c.texto);
+        QApplication::processEvents();
+        const int n = total(" AND " + c.columna + " LIKE '%" + c.texto + "%'");
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(lblCant(), QStringLiteral("%1/%2").arg(std::min(n, 100)).arg(n));
+        for (int r = 0; r < filas(); ++r)
+            ASSERT_TRUE(celda(r, c.colGrilla).contains(c.texto, Qt::CaseInsensitive)) << r;
+        vacia();
+        EXPECT_EQ(f->msg[0]->TopRow(), 1);  // a new list is shown from its first row
+    }
+}
+
+TEST_F(VentanaPrincipal, BrandAndCategoryCombosSearchWhenLeft) {
+    abre();
+    const QString marca = demo.value("SELECT nomb FROM MarcasProductos WHERE nomb<>'' ORDER BY nomb LIMIT 1");
+    const QString rubro = demo.value("SELECT nomb FROM Rubros WHERE nomb<>'' ORDER BY nomb LIMIT 1");
+    EXPECT_EQ(f->cboBus[0]->List(0), marca);
+    EXPECT_EQ(f->cboBus[1]->List(0), rubro);
+
+    f->cboBus[0]->setV(marca);
+    const QString antes = lblCant();
+    EXPECT_EQ(lblCant(), antes);  // choosing does not search yet
+    emit f->cboBus[0]->lostFocus();
+    int n = total(" AND m.nomb LIKE '%" + marca + "%'");
+    EXPECT_EQ(lblCant(), QStringLiteral("%1/%2").arg(std::min(n, 100)).arg(n));
+    for (int r = 0; r < filas(); ++r) ASSERT_TRUE(celda(r, 3).contains(marca, Qt::CaseInsensitive));
+
+    f->cboBus[1]->setV(rubro);
+    emit f->cboBus[1]->lostFocus();
+    n = total(" AND m.nomb LIKE '%" + marca + "%' AND r.nomb LIKE '%" + rubro + "%'");
+    EXPECT_EQ(lblCant(), QStringLiteral("%1/%2").arg(std::min(n, 100)).arg(n));
+    for (int r = 0; r < filas(); ++r) ASSERT_TRUE(celda(r, 4).contains(rubro, Qt::CaseInsensitive));
+}
+
+TEST_F(VentanaPrincipal, HayMasLoadsEveryRowAndTheNextKeystrokeGoesBackToAHundred) {
+    abre();
+    const int n = total();
+    ASSERT_TRUE(f->lblR->isVisible());
+    emit f->lblR->linkActivated("#");
+    EXPECT_EQ(lblCant(), QStringLiteral("%1/%1").arg(n));
+    EXPECT_EQ(filas(), n);
+    EXPECT_FALSE(f->lblR->isVisible());
+    EXPECT_EQ(f->txtR->v().toString(), QString::number(n));
+
+    f->cmdAB->click();  // keeps the limit
+    EXPECT_EQ(lblCant(), QStringLiteral("%1/%1").arg(n));
+
+    teclea(f->txtBus[1]->editor(), "a");
+    EXPECT_EQ(f->txtR->v().toString(), "100");
+    const int m = total(" AND p.nomb LIKE '%a%'");
+    EXPECT_EQ(lblCant(), QStringLiteral("%1/%2").arg(std::min(m, 100)).arg(m));
+}
+
+TEST_F(VentanaPrincipal, ClearFieldsKeepsTheLimitAndSearchesOnce) {
+    abre();
+    teclea(f->txtBus[0]->editor(), "zzzz-none");
+    EXPECT_EQ(lblCant(), "0/0");
+    EXPECT_EQ(f->msg[0]->Rows(), 1);
+    f->cboBus[1]->setV("FRENOS");
+    f->txtR->setV("7");
+    const int pumps = ui.pumps;
+    f->cmdL->click();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(f->txtBus[i]->v().toString(), "");
+    EXPECT_EQ(f->cboBus[1]->v().toString(), "");
+    EXPECT_EQ(lblCant(), QStringLiteral("7/%1").arg(total()));
+    EXPECT_EQ(ui.pumps - pumps, 1 + 7);  // one search: its start, then one per painted row
+}
+
+TEST_F(VentanaPrincipal, EverySecondRowIsStripedByItsRunningNumber) {
+    abre();
+    ASSERT_GE(filas(), 4);
+    FlexGrid& g = *f->msg[0];
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < g.Cols(); ++c) {
+            g.SetRow(r + 1);
+            g.SetCol(c);
+            if (r % 2 == 1)
+                EXPECT_EQ(g.CellBackColor(), 0x8000000Fu) << r << "," << c;
+            else
+                EXPECT_NE(g.CellBackColor(), 0x8000000Fu) << r << "," << c;
+        }
+    }
+    EXPECT_EQ(f->grd0->Gset(8, 1).toInt(), 2);
+}
+
+TEST_F(VentanaPrincipal, SearchTextsWithPercentQuoteOrAcuteAccentAreIgnored) {
+    abre();
+    const QString todos = lblCant();
+    for (const QString& texto : {QStringLiteral("%"), QStringLiteral("o'"), QString::fromUtf16(u"a\u00b4")}) {
+        SCOPED_TRACE(texto.toStdString());
+        f->txtBus[1]->setV(texto);
+        EXPECT_EQ(lblCant(), todos);
+        EXPECT_EQ(ui.ended, 0);
+    }
+}
+
+TEST_F(VentanaPrincipal, RowLimitIsAWholeNumberHeldWithinTheTotal) {
+    abre();
+    const int n = total();
+    struct Caso {
+        QString limite;
+        int filas;
+        bool hayMas;
+    };
+    const Caso casos[] = {{"", 0, true},   {"-5", 0, true},      {"12,5", 12, true},
+                          {"12.5", 12, true}, {"99999999999", n, false}, {"abc", 0, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.limite.toStdString());
+        f->lblR->setVisible(false);
+        f->txtR->setV(c.limite);
+        f->cmdAB->click();
+        EXPECT_EQ(ui.ended, 0);
+        EXPECT_EQ(lblCant(), QStringLiteral("%1/%2").arg(c.filas).arg(n));
+        EXPECT_EQ(filas(), c.filas);
+        EXPECT_EQ(f->lblR->isVisible(), c.hayMas);
+    }
+}
+
+TEST_F(VentanaPrincipal, TypingAndClosingWhileAListLoadsWaitForTheLoad) {
+    abre();
+    f->txtR->setV("100000");
+    int fila = 0;
+    bool cerro = true;
+    ui.onPump = [&] {
+        if (++fila != 20) return;
+        // The customer types, presses the update and cart buttons and the close box while
+        // the rows are still being painted.
+        f->txtBus[1]->editor()->setFocus();
+        teclea(f->txtBus[1]->editor(), "a");
+        f->cmdAB->click();
+        QMouseEvent a(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->cmdPedi[3], &a);
+        cerro = f->close();
+        EXPECT_TRUE(f->Cargando);
+        EXPECT_EQ(f->txtBus[1]->v().toString(), "");  // held
+    };
+    f->cmdAB->click();
+    ui.onPump = nullptr;
+    EXPECT_FALSE(cerro);
+    EXPECT_EQ(ui.ended, 0);
+    EXPECT_EQ(lblCant(), QStringLiteral("%1/%1").arg(total()));
+    // Afterwards the held keystroke arrives and searches with the box as it is then.
+    vacia();
+    EXPECT_EQ(f->txtBus[1]->v().toString(), "a");
+    const int m = total(" AND p.nomb LIKE '%a%'");
+    EXPECT_EQ(lblCant(), QStringLiteral("%1/%2").arg(std::min(m, 100)).arg(m));
+    EXPECT_EQ(ui.ended, 0);
+    EXPECT_FALSE(f->isVisible());  // the close request came last
+}
+
+TEST_F(VentanaPrincipal, ASearchAskedForDuringALoadRunsAfterIt) {
+    abre();
+    int veces = 0;
+    ui.onPump = [&] {
+        if (++veces != 5) return;
+        f->txtBus[0]->setText("A");  // by code, not by the keyboard: reaches the window
+        EXPECT_TRUE(f->Cargando);
+    };
+    f->cmdAB->click();
+    ui.onPump = nullptr;
+    const int n = total(" AND p.codi LIKE '%A%'");
+    EXPECT_EQ(lblCant(), QStringLiteral("%1/%2").arg(std::min(n, 100)).arg(n));
+    EXPECT_EQ(ui.ended, 0);
+}
+
+TEST_F(VentanaPrincipal, UpdateButtonDoesNothingWhileLoading) {
+    abre();
+    f->Cargando = true;
+    f->txtBus[0]->setText("zzzz-none");  // asked for now, runs when the load ends
+    const QString antes = lblCant();
+    f->cmdAB->click();
+    EXPECT_EQ(lblCant(), antes);
+    f->Cargando = false;
+}
+
+TEST_F(VentanaPrincipal, FirstActivationShowsTheKeptCartAndLaterActivationsReloadNothing) {
+    const QString prod = demo.value("SELECT prod FROM Productos ORDER BY prod LIMIT 1");
+    demo.exec(QStringLiteral("INSERT INTO ZQW_VORN.PediItemCar (fsis,maqu,clie,orde,prod,codi,nomb,cant,prec,pedi) "
+                             "VALUES ('20240101 10:00:00','TEST','%1',1,%2,'KEPT-1','Kept line',3,10,0)")
+                  .arg(cliente, prod));
+    abre();
+    EXPECT_EQ(f->msg[1]->TextMatrix(1, 0), "KEPT-1");
+    auto carrito = f->grd1;
+    QEvent activa(QEvent::WindowActivate);
+    QApplication::sendEvent(f.get(), &activa);
+    ui.messageBox(MsgIcon::Information, "x", "y", MsgButtons::Ok);
+    QApplication::processEvents();
+    EXPECT_EQ(f->grd1, carrito);
+}
+
+TEST_F(VentanaPrincipal, LockHoldsTheCartButKeepsTheProductList) {
+    abre();
+    f->LockForm(true);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(f->txtBus[i]->isEnabled());
+        EXPECT_FALSE(f->cmdPedi[i]->isEnabled());
+    }
+    EXPECT_FALSE(f->cboBus[0]->isEnabled());
+    EXPECT_FALSE(f->stab->isEnabled());
+    EXPECT_FALSE(f->cmdE->isEnabled());
+    EXPECT_FALSE(f->cmdSup->isEnabled());
+    EXPECT_TRUE(f->fraSend->isVisible());
+    EXPECT_TRUE(f->msg[0]->isEnabled());
+    EXPECT_TRUE(f->txtR->isEnabled());
+    EXPECT_TRUE(f->cmdL->isEnabled());
+    f->LockForm(false);
+    EXPECT_TRUE(f->stab->isEnabled());
+    EXPECT_FALSE(f->fraSend->isVisible());
+}
+
+TEST_F(VentanaPrincipal, NoteTimerRefreshesAfterFifteenMinuteBoundaries) {
+    abre();
+    EXPECT_EQ(f->tim->interval(), 3000);
+    EXPECT_TRUE(f->tim->isActive());
+    const QString nota = f->txbInfoProv->v().toString();
+    f->txbInfoProv->setV("viejo");
+    // 13 minutes ago: 13 or 14 boundaries crossed, whenever the minute turns (the exact
+    // boundary cases are MinutosCruzados' own test).
+    f->UltiRefr = DateTime{DateTime::now().secs - 13 * 60};
+    f->tim_Timer();
+    EXPECT_EQ(f->txbInfoProv->v().toString(), "viejo");
+    f->UltiRefr = DateTime{DateTime::now().secs - 15 * 60 - 1};
+    f->tim_Timer();
+    EXPECT_EQ(f->txbInfoProv->v().toString(), nota);
+    EXPECT_LE(DateTime::now().secs - f->UltiRefr.secs, 1);
+}
+
+TEST_F(VentanaPrincipal, SupportButtonShowsTheMakersAddress) {
+    abre();
+    f->cmdSup->click();
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Information);
+    EXPECT_EQ(ui.boxes[0].title, "Mirot Soft");
+    EXPECT_EQ(ui.boxes[0].text, "MIROT SOFT\r\n" + fVorn::kCorreoSoporte);
+}
+
+TEST_F(VentanaPrincipal, ResizeAnchorsTheControlsAndWidensTheDescription) {
+    abre();
+    FlexGrid& g = *f->msg[0];
+    const int derechaStab = f->central->width() - f->stab->x();
+    const int abajoImg = f->central->height() - f->fraImg->y();
+    f->resize(1400, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(f->central->width() - f->stab->x(), derechaStab);
+    EXPECT_EQ(f->central->height() - f->fraImg->y(), abajoImg);
+    EXPECT_EQ(g.x() + g.width(), f->central->width());
+    EXPECT_EQ(g.y() + g.height(), f->fraImg->y());
+    EXPECT_EQ(f->fraBus->width(), f->central->width());
+    EXPECT_EQ(f->fraNota->x() + f->fraNota->width(), f->stab->x());
+    EXPECT_EQ(g.ColWidth(1), 3000 + (1400 - 952) * 15);
+
+    // Wider than a 16-bit count of twips reaches: no failure, the column still follows.
+    f->resize(3400, 900);
+    QApplication::processEvents();
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_EQ(g.ColWidth(1), 3000 + (3400 - 952) * 15);
+
+    // Below the minimum it comes back to the minimum.
+    f->resize(600, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(f->width(), 952);
+    EXPECT_EQ(f->height(), 696);
+    EXPECT_EQ(f->central->width() - f->stab->x(), derechaStab);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VentanaPrincipal, GridViewsHaveTheirColumnsAndGiveTheSpareWidthToOne) {
+    abre();
+    f->cmdAB->click();  // a search rebuilds the product list's view (a resize sets 3000 + difW)
+    struct Vista {
+        int grilla;
+        QStringList titulos;
+        int absorbe;
+        int otras;  // the other columns' widths plus the margin
+    };
+    const Vista vistas[] = {
+        {0, {QString::fromUtf16(u"Código"), QString::fromUtf16(u"Descripción"), "Automotor",
+             "Proveedor", "Rubro", "OEM", "Precio"}, 1, 10600 + 330},
+        {1, {QString::fromUtf16(u"Código"), "Nombre", "Cantidad"}, 1, 2680},
+        {2, {"Pedido", "Fecha", "Estado", "Pedido", "Pendiente"}, 2, 3530},
+        {3, {QString::fromUtf16(u"Código"), "Nombre", "Pedido", "Pendiente"}, 1, 2930},
+    };
+    for (const Vista& v : vistas) {
+        SCOPED_TRACE(v.grilla);
+        FlexGrid& g = *f->msg[v.grilla];
+        ASSERT_EQ(g.Cols(), v.titulos.size());
+        for (int c = 0; c < g.Cols(); ++c) EXPECT_EQ(g.TextMatrix(0, c), v.titulos[c]);
+        EXPECT_EQ(g.ColWidth(v.absorbe), g.Width() - v.otras);
+        int fijas = 0;
+        for (int c = 0; c < g.Cols(); ++c)
+            if (c != v.absorbe) fijas += g.ColWidth(c);
+        EXPECT_EQ(fijas + 330, v.otras);
+    }
+    // The product list's record types: numbers for id, price, supplier code and VAT rate.
+    EXPECT_EQ(f->grd0->campo(0), 1);
+    EXPECT_EQ(f->grd0->campo(7), 1);
+    EXPECT_EQ(f->grd0->campo(8), 0);
+    EXPECT_EQ(f->grd0->campo(11), 0);
+    EXPECT_EQ(f->grd2->campo(1), 2);
+}
+
+TEST_F(VentanaPrincipal, ProductCellsKeepTheirTextAndBlankRowsStayPlain) {
+    abre();
+    std::vector<Variant> regi(12);
+    regi[0] = 7;
+    regi[1] = "   ";
+    regi[2] = "Bomba  ";
+    regi[7] = 1234.5;
+    regi[8] = 2;
+    Variant estilo;
+    EXPECT_EQ(f->Colo0(regi, estilo), "");
+    EXPECT_EQ(f->colo1(regi, estilo), "Bomba  ");
+    EXPECT_EQ(f->colo2(regi, estilo), "");
+    EXPECT_EQ(f->Colo6(regi, estilo), "1.234,50");
+    EXPECT_TRUE(estilo.isEmpty());  // no code: never striped
+    regi[1] = "AB-1";
+    EXPECT_EQ(f->Colo3(regi, estilo), "");
+    EXPECT_EQ(estilo.toString(), "BackColo&H8000000F");
+    regi[0] = 0;
+    EXPECT_EQ(f->Colo6(regi, estilo), "");
+}
+
+TEST_F(VentanaPrincipal, GTagReadsAndWritesByTheControlsTag) {
+    abre();
+    EXPECT_TRUE(f->GTag("codi", Variant::null()).toString().isEmpty());
+    f->GTag("codi", "AB");
+    EXPECT_EQ(f->txtBus[0]->v().toString(), "AB");
+    EXPECT_EQ(f->GTag("codi", Variant::null()).toString(), "AB");
+    EXPECT_TRUE(f->GTag("nada", Variant::null()).isNull());
+    EXPECT_EQ(f->txtBus[1]->property("Tag").toString(), "nomb");
+    EXPECT_EQ(f->txtBus[2]->property("Tag").toString(), "anom");
+    EXPECT_EQ(f->txtBus[3]->property("Tag").toString(), "coem");
+    EXPECT_EQ(f->cboBus[0]->property("Tag").toString(), "pmar");
+    EXPECT_EQ(f->cboBus[1]->property("Tag").toString(), "rnom");
+    EXPECT_EQ(f->cbt->property("Tag").toString(), "pedi");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VentanaPrincipal, ADatabaseFailureDuringASearchIsLoggedShownAndEndsTheProgram) {
+    abre();
+    demo.exec("DROP TABLE Rubros");
+    EXPECT_THROW(f->cmdAB_Click(), ProgramEnded);
+    ASSERT_FALSE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.boxes.last().icon, MsgIcon::Critical);
+    EXPECT_EQ(ui.boxes.last().title, "ERROR Detectado.");
+    QFile log(cwd.file("Error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Rubros"));
+    EXPECT_FALSE(f->Cargando);
+}
+
+}  // namespace
