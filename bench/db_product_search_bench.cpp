@@ -109,8 +109,9 @@ void BM_KepData(benchmark::State& state, bool list) {
 }
 
 // The translated statement on a sqlite3 connection with the same functions and collation.
-// With `reopen`, the connection is opened and closed around each run, as kepData does.
-void BM_Sqlite(benchmark::State& state, bool list, bool reopen) {
+// With `reopen`, the connection is opened and closed around each run, as kepData does; with
+// `qtTexts`, each text is also made a QString, as any Qt consumer of the rows must.
+void BM_Sqlite(benchmark::State& state, bool list, bool reopen, bool qtTexts = false) {
     if (!ensureCatalogue()) {
         state.SkipWithError("no catalogue");
         return;
@@ -139,7 +140,15 @@ void BM_Sqlite(benchmark::State& state, bool list, bool reopen) {
                 switch (sqlite3_column_type(st, i)) {
                     case SQLITE_INTEGER: bytes += list ? sqlite3_column_int64(st, i) & 1 : sqlite3_column_int64(st, i); break;
                     case SQLITE_FLOAT: bytes += sqlite3_column_double(st, i) > 0; break;
-                    case SQLITE_TEXT: bytes += sqlite3_column_text(st, i)[0]; break;
+                    case SQLITE_TEXT:
+                        if (qtTexts) {
+                            const QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                                                sqlite3_column_bytes(st, i));
+                            bytes += t.size();
+                        } else {
+                            bytes += sqlite3_column_text(st, i)[0];
+                        }
+                        break;
                     default: break;
                 }
             }
@@ -187,6 +196,7 @@ BENCHMARK_CAPTURE(BM_Sqlite, count_open_connection, false, false)->Unit(benchmar
 BENCHMARK_CAPTURE(BM_Sqlite, count_connection_per_run, false, true)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
 BENCHMARK_CAPTURE(BM_KepData, list100, true)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
 BENCHMARK_CAPTURE(BM_Sqlite, list100_open_connection, true, false)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
+BENCHMARK_CAPTURE(BM_Sqlite, list100_open_connection_qt_texts, true, false, true)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
 BENCHMARK_CAPTURE(BM_Sqlite, list100_connection_per_run, true, true)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
 
 }  // namespace

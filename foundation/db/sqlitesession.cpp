@@ -95,7 +95,7 @@ public:
             ++hits_;
             return slot.text;
         }
-        if (lookups_ == 64 && hits_ < 16) off_ = true;
+        if (lookups_ == 16 && hits_ < 4) off_ = true;
         slot.length = len;
         std::memcpy(slot.bytes, t, static_cast<size_t>(len));
         slot.text = QString::fromUtf8(t, len);
@@ -117,6 +117,11 @@ private:
 };
 
 Variant readValue(sqlite3_stmt* st, int i, ColKind kind, TextCache* cache = nullptr) {
+    if (kind == ColKind::Text && cache) {  // the common case, with one call less
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        if (!t) return sqlite3_column_type(st, i) == SQLITE_NULL ? Variant::null() : Variant(QString());
+        return Variant(cache->get(t, sqlite3_column_bytes(st, i)));
+    }
     const int type = sqlite3_column_type(st, i);
     if (type == SQLITE_NULL) return Variant::null();
     switch (kind) {
