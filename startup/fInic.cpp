@@ -63,6 +63,10 @@ void fInic::CreaControles() {
     cmdSes->setObjectName(QStringLiteral("cmdSes"));
     cmdExit = new QPushButton(QStringLiteral("Salir"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    // Enter presses the button that has the focus, as the customer's desktop does (Enter in
+    // the password box moves the focus to "Iniciar Sesión", a second Enter logs in).
+    cmdSes->setAutoDefault(true);
+    cmdExit->setAutoDefault(true);
 
     pbar = new QProgressBar(this);
     pbar->setObjectName(QStringLiteral("pbar"));

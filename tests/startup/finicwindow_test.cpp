@@ -114,6 +114,20 @@ TEST_F(LoginWindow, EnterAndTabInThePasswordGoToTheLoginButton) {
     EXPECT_TRUE(w.txtPwd->hasFocus());
 }
 
+TEST_F(LoginWindow, EnterTwiceFromThePasswordLogsIn) {
+    auto w = start();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    w->txtUser->setText(QStringLiteral("30712345671"));
+    w->txtPwd->setText(QStringLiteral("wrong"));
+    w->txtPwd->setFocus();
+    type(w->txtPwd, Qt::Key_Return);
+    ASSERT_TRUE(w->cmdSes->hasFocus());
+    type(w->cmdSes, Qt::Key_Return);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Usuario o Contraseña inválidos"));
+}
+
 TEST(Placement, HalfTheWorkAreaMinusHalfTheWindow) {
     struct Case {
         AreaTwips area;
