@@ -5,11 +5,16 @@
 #include "db/tsqltranslator.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QUrl>
 
 #include <sqlite3.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 
 #include <array>
@@ -417,6 +422,18 @@ private:
     int timeout_ = -1;
 };
 
+// Which file a path names right now, so that a file replaced since a connection was pooled is
+// never read through the old one.
+QString fileIdentity(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+    return QString::number(st.st_dev) + u':' + QString::number(st.st_ino);
+#else
+    return QString::number(QFileInfo(path).birthTime().toMSecsSinceEpoch());
+#endif
+}
+
 QString fileUri(const QString& path) {
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
            QStringLiteral("?mode=rw");
@@ -435,7 +452,8 @@ std::unique_ptr<Session> openSqliteSession(const ConnectionSettings& s, int comm
     const QString vorn = QDir(folder).filePath(QStringLiteral("ZQW_VORN.db"));
     const bool attachVorn =
         QFileInfo(vorn).isFile() && s.database.compare(QLatin1String("ZQW_VORN"), Qt::CaseInsensitive) != 0;
-    const QString key = QFileInfo(mainPath).absoluteFilePath() + (attachVorn ? QStringLiteral("|vorn") : QString());
+    const QString key = QFileInfo(mainPath).absoluteFilePath() + u'|' + fileIdentity(mainPath) + u'|' +
+                        (attachVorn ? fileIdentity(vorn) : QString());
     IdleConnection idle;
     if (pool().take(key, idle)) {
         sqlite3_set_last_insert_rowid(idle.db, 0);  // a new connection has inserted nothing

@@ -199,6 +199,18 @@ TEST_F(ConnectionTest, AReopenedConnectionStartsAfresh) {
     cn.CommitTrans();
 }
 
+TEST_F(ConnectionTest, AReplacedDatabaseFileIsReadAfresh) {
+    cn.Open();
+    EXPECT_EQ(rows(QStringLiteral("SELECT prod FROM Productos")).rowCount(), 3);
+    cn.Close();  // kept for reuse
+    const QString file = db.folder() + QStringLiteral("/ZQW.db");
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_NE(errorOf([&] { cn.Open(); }), 0);  // a missing file is not served from the pool
+    db.exec(QStringLiteral("ZQW.db"), "CREATE TABLE Productos (prod INTEGER); INSERT INTO Productos VALUES (9);");
+    cn.Open();
+    EXPECT_EQ(rows(QStringLiteral("SELECT prod FROM Productos")).rowCount(), 1);
+}
+
 TEST_F(ConnectionTest, DatabaseFunctionsOfTheProgramsStatements) {
     cn.Open();
     const DataMatrix m = rows(QStringLiteral(
