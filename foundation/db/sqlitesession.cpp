@@ -108,8 +108,8 @@ public:
     }
 
 private:
-    static constexpr int kMaxLength = 40;
-    static constexpr std::uint32_t kSlots = 64;
+    static constexpr int kMaxLength = 32;
+    static constexpr std::uint32_t kSlots = 32;
     struct Slot {
         int length = -1;
         char bytes[kMaxLength];
@@ -224,14 +224,16 @@ public:
         DataMatrix m(fields, 0);
         int rows = 0;
         int capacity = 0;
-        std::vector<TextCache> caches(static_cast<size_t>(fields));
+        std::vector<std::unique_ptr<TextCache>> caches(static_cast<size_t>(fields));
+        for (int f = 0; f < fields; ++f)
+            if (kinds_[static_cast<size_t>(f)] == ColKind::Text) caches[static_cast<size_t>(f)] = std::make_unique<TextCache>();
         while (!eof_ && (maxRows < 0 || rows < maxRows)) {
             if (rows == capacity) {
                 capacity = capacity == 0 ? 64 : capacity * 2;
                 m.resizeRows(capacity);
             }
             for (int f = 0; f < fields; ++f)
-                m.at(f, rows) = readValue(st_, f, kinds_[static_cast<size_t>(f)], &caches[static_cast<size_t>(f)]);
+                m.at(f, rows) = readValue(st_, f, kinds_[static_cast<size_t>(f)], caches[static_cast<size_t>(f)].get());
             ++rows;
             step();
         }
