@@ -66,15 +66,15 @@ QString countQuery() {
     return SQLcmd;
 }
 
-QString listQuery() {
-    AgregaSQL(QStringLiteral("SELECT TOP ") + SQLnum(Variant(QStringLiteral("100"))), true);
+QString listQuery(const QString& top = QStringLiteral("100"), bool searchText = true) {
+    AgregaSQL(QStringLiteral("SELECT TOP ") + SQLnum(Variant(top)), true);
     for (const char* l : {"p.prod,p.codi,p.nomb,a.nomb amar,m.nomb pmar,", "r.nomb rnom,p.coem,p.prec,",
                           "Row_Number() Over (Order By p.codi,a.nomb) AS orde,", "m.pmar prov,p.piva,p.nota",
                           "FROM Productos p", "LEFT JOIN MarcasProductos m ON p.pmar=m.pmar",
                           "LEFT JOIN ProdMarca AS pm ON p.prod=pm.prod", "LEFT JOIN MarcasAutomoviles a ON a.amar=pm.amar",
                           "LEFT JOIN Rubros AS r ON p.rubr=r.rubr"})
         AgregaSQL(QString::fromLatin1(l), false);
-    AgregaSQL(filter(), false);
+    AgregaSQL(searchText ? filter() : filter().section(QStringLiteral(" And "), 0, 0), false);
     AgregaSQL(QStringLiteral("ORDER BY p.codi,a.nomb"), false);
     return SQLcmd;
 }
@@ -84,6 +84,45 @@ void setConnectionString() {
                          "Provider=SQLOLEDB.1;Password=;User ID=vorn;Data Source=sqlite:%1,0;Extended "
                          "Properties=\"Database=ZQW\";Packet Size=4096;Workstation ID=BENCH")
                          .arg(folder());
+}
+
+// "Hay más" on the whole catalogue: 50,000 rows of the list through GetRows.
+void BM_KepDataRows50000(benchmark::State& state) {
+    if (!ensureCatalogue()) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    setConnectionString();
+    const QString sql = listQuery(QStringLiteral("50000"), false);
+    for (auto _ : state) {
+        kepData k;
+        RecordsetRef rs;
+        k.OpenQ(rs, sql, QString(), 1, false, 30);
+        state.counters["rows"] = rs->GetRows().rowCount();
+        k.CloseQ();
+    }
+}
+
+void BM_SqliteRows50000(benchmark::State& state) {
+    const QByteArray sql = db::TSqlTranslator(QStringLiteral("ZQW")).translate(listQuery(QStringLiteral("50000"), false)).toUtf8();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QDir(folder()).filePath(QStringLiteral("ZQW.db")).toUtf8().constData(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    db::registerSqliteExtensions(db);
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr);
+        long long rows = 0, bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                if (sqlite3_column_type(st, i) == SQLITE_TEXT) bytes += sqlite3_column_text(st, i)[0];
+        }
+        benchmark::DoNotOptimize(bytes);
+        sqlite3_finalize(st);
+        state.counters["rows"] = static_cast<double>(rows);
+    }
+    sqlite3_close(db);
 }
 
 void BM_KepData(benchmark::State& state, bool list) {
@@ -187,6 +226,8 @@ void BM_KepDataRound(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Translate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KepDataRows50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteRows50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KepDataRound)->Unit(benchmark::kMicrosecond);
 // The machine is shared: the least time of the repetitions is the steadiest figure.
 double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
