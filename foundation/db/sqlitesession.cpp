@@ -1,6 +1,7 @@
 #include "db/sqlitesession.h"
 
 #include "db/connection.h"
+#include "db/errornumbers.h"
 #include "db/sqlitefunctions.h"
 #include "db/tsqltranslator.h"
 
@@ -33,29 +34,25 @@ const QString kSource = QStringLiteral("ZQW SQLite");
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
     QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (!context.isEmpty()) message = context + QStringLiteral(": ") + message;
-    long long number = kCommandError;
     QString state = QStringLiteral("42000");
     switch (rc & 0xFF) {
         case SQLITE_CONSTRAINT:
-            number = KepError::kIntegrityViolation;
             state = QStringLiteral("23000");
             break;
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            number = kTimeoutExpired;
             state = QStringLiteral("HYT00");
             break;
         case SQLITE_CANTOPEN:
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
         case SQLITE_IOERR:
-            number = KepError::kGeneralFailure;
             state = QStringLiteral("08001");
             break;
         default:
             break;
     }
-    throw KepError(number, message, kSource, {ProviderError{message, ext, kSource, state}});
+    throw KepError(errorNumberForState(state, 0, false), message, kSource, {ProviderError{message, ext, kSource, state}});
 }
 
 // How a column's values are typed, from its declared type.
