@@ -16,13 +16,18 @@
 
 namespace {
 
+// Records the control's notifications with the cursor's cell as each one sees it.
+void recordMoves(FlexGrid& g, QStringList& events) {
+    g.onLeaveCell = [&] { events << QStringLiteral("leave %1,%2").arg(g.Row()).arg(g.Col()); };
+    g.onRowColChange = [&] { events << QStringLiteral("change %1,%2").arg(g.Row()).arg(g.Col()); };
+}
+
 TEST(FlexGrid, CodeMovesRaiseLeaveCellThenRowColChange) {
     FlexGrid g;
     g.SetRows(5);
     g.SetCols(3);
     QStringList events;
-    g.onLeaveCell = [&] { events << QStringLiteral("leave %1,%2").arg(g.Row()).arg(g.Col()); };
-    g.onRowColChange = [&] { events << QStringLiteral("change %1,%2").arg(g.Row()).arg(g.Col()); };
+    recordMoves(g, events);
     g.SetRow(3);
     g.SetCol(2);
     g.SetRow(3);  // same cell: nothing
@@ -34,8 +39,7 @@ TEST(FlexGrid, UserMovesRaiseTheSameNotifications) {
     g.SetRows(5);
     g.SetCols(3);
     QStringList events;
-    g.onLeaveCell = [&] { events << QStringLiteral("leave %1,%2").arg(g.Row()).arg(g.Col()); };
-    g.onRowColChange = [&] { events << QStringLiteral("change %1,%2").arg(g.Row()).arg(g.Col()); };
+    recordMoves(g, events);
     // A click on the third data row, second column: what the view reports for the user.
     g.selectionModel()->setCurrentIndex(g.gridModel()->index(2, 1),
                                         QItemSelectionModel::ClearAndSelect);
@@ -159,8 +163,7 @@ TEST(FlexGrid, RowsShrinkKeepsTheCursorInside) {
     EXPECT_EQ(g.TopRow(), 1);  // moves by code do not scroll
 
     QStringList events;
-    g.onLeaveCell = [&] { events << QStringLiteral("leave"); };
-    g.onRowColChange = [&] { events << QStringLiteral("change"); };
+    recordMoves(g, events);
     g.SetRows(9);
     QApplication::processEvents();
     EXPECT_EQ(g.Row(), 8);
@@ -188,7 +191,7 @@ TEST(FlexGrid, TakingTheFocusLeavesTheCursor) {
     QApplication::setActiveWindow(&g);
     QApplication::processEvents();
     QStringList events;
-    g.onRowColChange = [&] { events << QStringLiteral("change"); };
+    recordMoves(g, events);
     g.setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     ASSERT_TRUE(g.hasFocus());
