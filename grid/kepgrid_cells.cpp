@@ -163,9 +163,13 @@ Variant kepGrid::FormatCpo(Variant& valor, int kind, const QString& pattern, Var
         }
         case 2:
             return Variant(trimSpaces(valueText(valor)));
+        // Formatting Null gives Null: the part adds nothing, and a cell of nothing else
+        // shows one blank.
         case 3:
+            if (valor.isNull()) return Variant::null();
             return Variant(Formato(valor, pattern));
         case 4: {
+            if (valor.isNull()) return Variant::null();
             if (!yyyymmddToDate(valor)) return Variant(QString());
             const Variant d = isDateLike(valor) ? asDate(valor) : valor;
             if (isNoDate(d)) return Variant(QString());
@@ -216,6 +220,7 @@ Variant kepGrid::FormatCpo(Variant& valor, int kind, const QString& pattern, Var
             return Variant(formattedNumberOrDate(valor, pattern));
         }
         case 12: {
+            if (valor.isNull()) return Variant::null();
             if (!yyyymmddToDate(valor)) return Variant(QString());
             const Variant d = isDateLike(valor) ? asDate(valor) : valor;
             if (isNoDate(d)) return Variant(QString());

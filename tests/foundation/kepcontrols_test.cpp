@@ -131,6 +131,34 @@ TEST(KepControls, NumericBox) {
     EXPECT_EQ(whole.v(), Variant(1235.0));
 }
 
+// Locked boxes (the price boxes, the notes) show their value read-only, yet the customer can
+// still give them the keyboard and select their text to copy it.
+TEST(KepControls, LockedBoxesAreReadOnlyButSelectable) {
+    QWidget window;
+    auto* price = new Kepnum(&window);
+    price->setFormato("12,2");
+    price->setV(Variant(1344.915));
+    auto* note = new Keptxb(&window);
+    note->setText(u"Nota del artículo"_qs);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (KepControl* c : std::initializer_list<KepControl*>{price, note}) {
+        const QString before = c->Text();
+        c->setLocked(true);
+        c->SetFocus();
+        EXPECT_TRUE(c->editor()->hasFocus()) << c->metaObject()->className();
+        type(*c, Qt::Key_5, "5");
+        type(*c, Qt::Key_Backspace, "");
+        EXPECT_EQ(c->Text(), before) << c->metaObject()->className();
+        type(*c, Qt::Key_A, "\x01", Qt::ControlModifier);  // select all
+        EXPECT_EQ(c->SelLength(), before.size()) << c->metaObject()->className();
+        c->setLocked(false);
+        type(*c, Qt::Key_7, "7");  // replaces the selection
+        EXPECT_EQ(c->Text(), "7") << c->metaObject()->className();
+    }
+    EXPECT_EQ(price->v(), Variant(7.0));
+}
+
 TEST(KepControls, ComboListsRowsAndKeepsText) {
     Kepcbo c;
     int changes = 0;
