@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <memory>
@@ -159,8 +163,14 @@ TEST(KepControls, ComboListsRowsAndKeepsText) {
     Kepcbo c;
     int changes = 0;
     QObject::connect(&c, &KepControl::changed, [&] { ++changes; });
-    c.LlenaLista(rows({{Variant("Bosch")}, {Variant("Fram")}, {Variant(u"Ñandú"_qs)}}), 0);
-    EXPECT_EQ(c.ListCount(), 3);
+    c.resize(60, 22);
+    const QString largo = QStringLiteral("BOMBAS DE COMBUSTIBLE");
+    c.LlenaLista(rows({{Variant("Bosch")}, {Variant("Fram")}, {Variant(u"Ñandú"_qs)}, {Variant(largo)}}), 0);
+    EXPECT_EQ(c.ListCount(), 4);
+    // The drop-down list shows the longest name whole, however narrow the box.
+    const QAbstractItemView* lista = c.findChild<QComboBox*>()->view();
+    EXPECT_GT(lista->minimumWidth(), QFontMetrics(lista->font()).horizontalAdvance(largo) +
+                                         lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     EXPECT_EQ(c.List(2), u"Ñandú"_qs);
     EXPECT_EQ(c.v(), Variant(""));
     EXPECT_EQ(changes, 0);
