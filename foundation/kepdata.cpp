@@ -48,8 +48,7 @@ bool isSelectInto(const QString& sql) {
 
 // Runs fn under the member's trap: an error goes to the logger, which ends the program. With
 // ModoDebug set there is no trap and the error reaches the caller.
-template <typename F>
-void kepData::trapped(const char* paso, const QString& sql, F&& fn) {
+void kepData::trapped(const char* paso, const QString& sql, const std::function<void()>& fn) {
     if (ModoDebug) {
         fn();
         return;

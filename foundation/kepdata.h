@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // A recordset variable: OpenQ hands the recordset of a SELECT back through one.
@@ -65,8 +66,8 @@ public:
     Connection& cn2() { return cn2_; }
 
 private:
-    template <typename F>
-    void trapped(const char* paso, const QString& sql, F&& fn);
+    // Runs fn under the member's trap (see kepdata.cpp).
+    void trapped(const char* paso, const QString& sql, const std::function<void()>& fn);
 
     Connection cn1_;
     Connection cn2_;

@@ -4,25 +4,18 @@
 #include "ejecutasql.h"
 #include "formato.h"
 #include "globals.h"
-#include "graberror.h"
 #include "uiservices.h"
 #include "utiles.h"
 
-namespace {
-
-const QString kForm = QStringLiteral("kepData");
-
-}  // namespace
-
 std::int32_t kepData::grid(const QString& sql, GridFiller& g, std::int32_t tipo, Variant& Re,
                            std::int32_t limite) {
-    auto load = [&]() -> std::int32_t {
+    std::int32_t result = 0;
+    trapped("grid", sql, [&] {
         ui().setBusy(true);
         if (cn1_.State() == adStateClosed) cn1_.Open();
         auto rs = std::make_shared<Recordset>();
         const bool rows = EjecutaSQL(*rs, sql, cn1_, QString(), nullptr, adCmdText,
                                      adOpenForwardOnly, adLockReadOnly, true);
-        std::int32_t result = 0;
         int cantRow = -1, limCarga = 0;
         if (rows) {
             DataMatrix m = rs->GetRows();
@@ -45,30 +38,17 @@ std::int32_t kepData::grid(const QString& sql, GridFiller& g, std::int32_t tipo,
         CloseQ();
         rs.reset();
         ui().setBusy(false);
-        return result;
-    };
-    if (ModoDebug) return load();
-    try {
-        return load();
-    } catch (const KepError& e) {
-        GrabaError(kForm, QStringLiteral("grid"), e, cn1_.Errors(), sql, true, Variant(true));
-        throw;  // only reached when the logger did not end the program
-    }
+    });
+    return result;
 }
 
 std::int32_t kepData::gridVNT(const Variant& vnt, GridFiller& g, std::int32_t tipo) {
-    auto load = [&]() -> std::int32_t {
+    std::int32_t result = 0;
+    trapped("gridVNT", SQLcmd, [&] {
         ui().setBusy(true);
         int cantRow = -1, limCarga = 0;
-        const std::int32_t result = g.llenaG(vnt, false, tipo, {}, cantRow, limCarga);
+        result = g.llenaG(vnt, false, tipo, {}, cantRow, limCarga);
         ui().setBusy(false);
-        return result;
-    };
-    if (ModoDebug) return load();
-    try {
-        return load();
-    } catch (const KepError& e) {
-        GrabaError(kForm, QStringLiteral("gridVNT"), e, cn1_.Errors(), SQLcmd, true, Variant(true));
-        throw;
-    }
+    });
+    return result;
 }

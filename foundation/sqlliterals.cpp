@@ -129,7 +129,10 @@ Variant ValNum(const Variant& valor, bool ceroOk) {
     if (valor.isNull()) return ceroOk ? Variant(0.0) : Variant(QString());
     if (!ceroOk && (valor.isEmpty() || (valor.readsAsNumber() && valor.toDouble() == 0.0)))
         return Variant(QString());
-    return Variant(numberOf(valor));
+    const double n = numberOf(valor);
+    // A number beyond the range of a double ("1E999") would reach the SQL text as "inf".
+    if (!std::isfinite(n)) throw KepError(kOverflow, QStringLiteral("Desbordamiento"));
+    return Variant(n);
 }
 
 QString NoNulo(const Variant& valor) {

@@ -55,7 +55,8 @@ void AgregaCampo(QString& lista, const Variant& valor, const QString& item);
 void AgregaSQL(const QString& linea, bool nuevo);
 
 // Number from a value with "," or "." as decimal separator: a double; Null gives 0 with
-// `ceroOk`, else an empty text, as does a value equal to 0 without `ceroOk`.
+// `ceroOk`, else an empty text, as does a value equal to 0 without `ceroOk`. A number beyond
+// the range of a double raises KepError (overflow).
 Variant ValNum(const Variant& valor, bool ceroOk = true);
 
 // The value as text; one blank for Null, Empty or an empty text.

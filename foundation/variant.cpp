@@ -124,26 +124,22 @@ double parseNumberText(const QString& text, bool* whole) {
         ++i;
         skip();
     }
-    bool digits = false;
-    while (digit() || (i < t.size() && t.at(i) == u' ')) {
-        if (t.at(i) != u' ') {
-            s += static_cast<char>(t.at(i).unicode());
-            digits = true;
+    // Appends a run of digits (blanks among them skipped) to `into`; true when it held one.
+    auto readDigits = [&](std::string& into) {
+        bool any = false;
+        for (; digit() || (i < t.size() && t.at(i) == u' '); ++i) {
+            if (t.at(i) == u' ') continue;
+            into += static_cast<char>(t.at(i).unicode());
+            any = true;
         }
-        ++i;
-    }
+        return any;
+    };
+    bool digits = readDigits(s);
     if (i < t.size() && t.at(i) == u'.') {
         qsizetype save = i;
         std::string frac = ".";
         ++i;
-        bool fd = false;
-        while (digit() || (i < t.size() && t.at(i) == u' ')) {
-            if (t.at(i) != u' ') {
-                frac += static_cast<char>(t.at(i).unicode());
-                fd = true;
-            }
-            ++i;
-        }
+        const bool fd = readDigits(frac);
         if (fd || digits) {
             s += frac;
             digits = digits || fd;
@@ -160,15 +156,7 @@ double parseNumberText(const QString& text, bool* whole) {
             ex += static_cast<char>(t.at(i).unicode());
             ++i;
         }
-        bool ed = false;
-        while (digit() || (i < t.size() && t.at(i) == u' ')) {
-            if (t.at(i) != u' ') {
-                ex += static_cast<char>(t.at(i).unicode());
-                ed = true;
-            }
-            ++i;
-        }
-        if (ed) {
+        if (readDigits(ex)) {
             s += ex;
         } else {
             i = save;

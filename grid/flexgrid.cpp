@@ -41,11 +41,16 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     setWordWrap(false);
     model_->setGridRows(2);
     SetCols(2);
+    // A new grid has its cursor on the first cell below the title row.
+    placeCursor(FixedRows(), 0);
 }
 
 int FlexGrid::Rows() const { return model_->gridRows(); }
 
 void FlexGrid::SetRows(int rows) {
+    // The view moves its current cell off rows that go and scrolls to it; the control's cursor
+    // is ours, so the view neither scrolls nor reports that move as the user's.
+    const ViewMoveGuard guard(*this);
     model_->setGridRows(rows);
     clampCursor();
     cursorMoved();
@@ -206,18 +211,25 @@ void FlexGrid::cursorMoved() {
     QMetaObject::invokeMethod(this, &FlexGrid::syncCurrent, Qt::QueuedConnection);
 }
 
+FlexGrid::ViewMoveGuard::ViewMoveGuard(FlexGrid& g)
+    : g_(g), syncing_(g.syncing_), autoScroll_(g.hasAutoScroll()) {
+    g_.syncing_ = true;
+    g_.setAutoScroll(false);
+}
+
+FlexGrid::ViewMoveGuard::~ViewMoveGuard() {
+    g_.setAutoScroll(autoScroll_);
+    g_.syncing_ = syncing_;
+}
+
 void FlexGrid::syncCurrent() {
     syncPending_ = false;
-    syncing_ = true;
-    const bool scroll = hasAutoScroll();
-    setAutoScroll(false);
+    const ViewMoveGuard guard(*this);
     if (Row() >= FixedRows() && Row() < Rows() && Col() < Cols())
         selectionModel()->setCurrentIndex(model_->index(Row() - FixedRows(), Col()),
                                           QItemSelectionModel::ClearAndSelect);
     else
         selectionModel()->clear();
-    setAutoScroll(scroll);
-    syncing_ = false;
 }
 
 void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -254,7 +266,12 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void FlexGrid::focusInEvent(QFocusEvent* event) {
-    QTableView::focusInEvent(event);
+    {
+        // Taking the focus does not move the cursor (the view would put it on the first cell).
+        const ViewMoveGuard guard(*this);
+        QTableView::focusInEvent(event);
+    }
+    cursorMoved();
     if (onGotFocus) onGotFocus();
 }
 

@@ -74,6 +74,21 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // While it lives, the view's own changes of its current cell neither scroll the view nor
+    // move the control's cursor.
+    class ViewMoveGuard {
+    public:
+        explicit ViewMoveGuard(FlexGrid& g);
+        ~ViewMoveGuard();
+        ViewMoveGuard(const ViewMoveGuard&) = delete;
+        ViewMoveGuard& operator=(const ViewMoveGuard&) = delete;
+
+    private:
+        FlexGrid& g_;
+        bool syncing_;
+        bool autoScroll_;
+    };
+
     void syncCurrent();
     void applyEnabled();
     int rowPixels() const { return rowPx_; }

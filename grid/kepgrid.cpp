@@ -136,8 +136,9 @@ void kepGrid::setNColu(int i) {
 }
 
 std::vector<Variant> kepGrid::LinealRec(const DataMatrix& arr, int f) const {
-    std::vector<Variant> rec(static_cast<size_t>(std::max(arr.fieldCount(), 0)));
-    if (f < 0 && arr.fieldCount() > 0) subscriptOutOfRange();
+    // A matrix without storage (a grid never filled) has no record to take.
+    if (arr.fieldCount() == 0 || f < 0) subscriptOutOfRange();
+    std::vector<Variant> rec(static_cast<size_t>(arr.fieldCount()));
     if (f > arr.rowUBound()) return rec;
     for (int k = 0; k < arr.fieldCount(); ++k) rec[static_cast<size_t>(k)] = arr.at(k, f);
     return rec;

@@ -58,10 +58,10 @@ bool isEmptyText(const Variant& v) { return v == Variant(QString()) && !numeric(
 
 Variant kepGrid::MaxMin(int c, int tipo, const Variant& ValUbic) const {
     if (tipo < 0 || tipo > 3) return Variant(-1);
-    auto at = [&](int r) -> const Variant& {
-        if (c < 0 || c > Gs.fieldUBound() || r < 0 || r > Gs.rowUBound()) subscriptOutOfRange();
-        return Gs.at(c, r);
-    };
+    // Every mode reads the field from row 0 on: no such field, or no matrix, is an error
+    // whether or not there are rows.
+    if (c < 0 || c > Gs.fieldUBound() || Gs.rowCount() == 0) subscriptOutOfRange();
+    auto at = [&](int r) -> const Variant& { return Gs.at(c, r); };
     const int last = Gs.rowUBound();
     switch (tipo) {
         case 0: {

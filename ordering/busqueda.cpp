@@ -48,7 +48,9 @@ void ArmaSQLdata(bool cont, const QString& filt, qint64 limite) {
 }
 
 qint64 LimiteFilas(const Variant& valor, qint64 total) {
-    const double n = ValNum(valor, true).toDouble();
+    // Read as ValNum does, but a number too large for a double is just "all rows" here, not an
+    // overflow that ends the program.
+    const double n = valor.toDouble();
     if (!(n > 0)) return 0;  // also NaN
     if (total <= 0) return 0;
     const double entero = std::trunc(n);

@@ -14,6 +14,7 @@
 #include "keptxt.h"
 #include "marco.h"
 #include "retenentrada.h"
+#include "trampa.h"
 #include "ejecutasql.h"
 #include "loadedwindows.h"
 #include "uiservices.h"
@@ -48,6 +49,9 @@ fVorn::fVorn(QWidget* parent) : QMainWindow(parent) {
     RegistraMetodos();
     ConectaEventos();
     reten_ = std::make_unique<RetenEntrada>(this);
+    // "Actualizar Búsqueda" does nothing while a list loads: a press of it then is not kept
+    // for afterwards like the rest of the customer's input.
+    reten_->descarta(cmdAB);
 }
 
 fVorn::~fVorn() {
@@ -122,13 +126,17 @@ void fVorn::Form_Unload() {
 }
 
 void fVorn::CargaCombos() {
-    const char16_t* tablas[2] = {u"MarcasProductos", u"Rubros"};
-    for (int i = 0; i < 2; ++i) {
-        QString conexion;
-        const Variant filas = TraeFilas("nomb", QString::fromUtf16(tablas[i]), "nomb", "nomb<>''",
-                                        conexion);
-        cboBus[static_cast<size_t>(i)]->LlenaLista(filas.matrix(), 0);
-    }
+    // The table reader has no trap of its own: a failure is logged, shown and ends the program
+    // here, as every failed load of this window does, instead of escaping the login's click.
+    ConTrampa("fVorn", "CargaCombos", [&] {
+        const char16_t* tablas[2] = {u"MarcasProductos", u"Rubros"};
+        for (int i = 0; i < 2; ++i) {
+            QString conexion;
+            const Variant filas = TraeFilas("nomb", QString::fromUtf16(tablas[i]), "nomb",
+                                            "nomb<>''", conexion);
+            cboBus[static_cast<size_t>(i)]->LlenaLista(filas.matrix(), 0);
+        }
+    });
 }
 
 void fVorn::LockForm(bool esta) {

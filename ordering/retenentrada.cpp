@@ -36,6 +36,13 @@ bool RetenEntrada::esDeLaVentana(QObject* receptor) const {
     return w == ventana_ || ventana_->isAncestorOf(w);
 }
 
+bool RetenEntrada::esDescartado(QObject* receptor) const {
+    auto* w = static_cast<QWidget*>(receptor);
+    for (const QPointer<QWidget>& d : descartados_)
+        if (d && (d == w || d->isAncestorOf(w))) return true;
+    return false;
+}
+
 bool RetenEntrada::eventFilter(QObject* receptor, QEvent* evento) {
     switch (evento->type()) {
     case QEvent::KeyPress:
@@ -47,7 +54,7 @@ bool RetenEntrada::eventFilter(QObject* receptor, QEvent* evento) {
     case QEvent::InputMethod:
     case QEvent::ContextMenu:
         if (!esDeLaVentana(receptor)) return false;
-        eventos_.emplace_back(receptor, evento->clone());
+        if (!esDescartado(receptor)) eventos_.emplace_back(receptor, evento->clone());
         return true;
     case QEvent::ShortcutOverride:
     case QEvent::Shortcut:

@@ -19,6 +19,10 @@ public:
     explicit RetenEntrada(QWidget* ventana);
     ~RetenEntrada() override;
 
+    // Input to `control` (or inside it) during a hold is dropped instead of kept: a press of
+    // a button that is to do nothing while the window loads.
+    void descarta(QWidget* control) { descartados_.append(control); }
+
     // Holds may nest; the input is delivered when the last one ends.
     void retener();
     void soltar();
@@ -30,9 +34,11 @@ protected:
 
 private:
     bool esDeLaVentana(QObject* receptor) const;
+    bool esDescartado(QObject* receptor) const;
 
     QPointer<QWidget> ventana_;
     int nivel_ = 0;
     bool cerrar_ = false;
+    QList<QPointer<QWidget>> descartados_;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> eventos_;
 };

@@ -27,7 +27,10 @@ QString registryKey() { return QString::fromUtf16(registro::kKeyZqw); }
 
 }  // namespace
 
-fInic::fInic(QWidget* parent) : QWidget(parent, Qt::Window) {
+fInic::fInic(QWidget* parent)
+    // A fixed-size window: no maximise button. The close box stays (it is refused).
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("fInic"));
     setWindowTitle(QStringLiteral("Iniciar Sesión"));
     CreaControles();
@@ -71,11 +74,6 @@ void fInic::CreaControles() {
     pbar = new QProgressBar(this);
     pbar->setObjectName(QStringLiteral("pbar"));
     pbar->setTextVisible(false);
-    // Shown during the hand-over only; its place is kept so the window does not jump.
-    QSizePolicy keep = pbar->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    pbar->setSizePolicy(keep);
-    pbar->hide();
 
     auto* fields = new QGridLayout(fra);
     fields->setHorizontalSpacing(10);
@@ -171,9 +169,16 @@ bool fInic::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void fInic::txtUser_Change() {
-    QString text = txtUser->Text();
-    text.remove(u'-').remove(u'.');
-    txtUser->setText(text);
+    const QString text = txtUser->Text();
+    QString clean = text;
+    clean.remove(u'-').remove(u'.');
+    if (clean == text) return;
+    // The caret stays where the customer was typing, less the separators removed before it.
+    const int caret = txtUser->SelStart();
+    const auto before = text.left(caret);
+    const int removed = static_cast<int>(before.count(u'-') + before.count(u'.'));
+    txtUser->setText(clean);
+    txtUser->setSelStart(caret - removed);
 }
 
 void fInic::SaveRegi(const QString& user, const QString& pawd) {

@@ -25,7 +25,6 @@ void fInic::cmdSes_Click() {
     cmdSes->setEnabled(false);
     cmdExit->setEnabled(false);
     chkR->setEnabled(false);
-    pbar->show();
 
     fVorn& vorn = fVorn::instance();
     vorn.msClie = Clie;

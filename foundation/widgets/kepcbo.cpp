@@ -1,8 +1,13 @@
 #include "kepcbo.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyle>
+
+#include <algorithm>
 
 Kepcbo::Kepcbo(QWidget* parent) : KepControl(parent), combo_(new QComboBox(this)) {
     combo_->setEditable(true);
@@ -33,8 +38,17 @@ void Kepcbo::LlenaLista(const DataMatrix& filas, int tipo) {
     const QSignalBlocker block(combo_);
     combo_->clear();
     const int field = tipo == 1 && filas.fieldCount() > 1 ? 1 : 0;
-    for (int row = 0; row < filas.rowCount(); ++row)
-        combo_->addItem(filas.at(field, row).toString());
+    int ancho = 0;
+    const QFontMetrics fm(combo_->view()->font());
+    for (int row = 0; row < filas.rowCount(); ++row) {
+        const QString texto = filas.at(field, row).toString();
+        combo_->addItem(texto);
+        ancho = std::max(ancho, fm.horizontalAdvance(texto));
+    }
+    // The drop-down list is at least as wide as its longest text (with room for its scroll
+    // bar), so that no name is cut short when the box itself is narrower.
+    combo_->view()->setMinimumWidth(ancho + combo_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                                    4 * combo_->view()->frameWidth() + 16);
     combo_->setCurrentIndex(combo_->findText(keep, Qt::MatchExactly));
     combo_->setEditText(keep);
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <memory>
@@ -127,12 +131,46 @@ TEST(KepControls, NumericBox) {
     EXPECT_EQ(whole.v(), Variant(1235.0));
 }
 
+// Locked boxes (the price boxes, the notes) show their value read-only, yet the customer can
+// still give them the keyboard and select their text to copy it.
+TEST(KepControls, LockedBoxesAreReadOnlyButSelectable) {
+    QWidget window;
+    auto* price = new Kepnum(&window);
+    price->setFormato("12,2");
+    price->setV(Variant(1344.915));
+    auto* note = new Keptxb(&window);
+    note->setText(u"Nota del artículo"_qs);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (KepControl* c : std::initializer_list<KepControl*>{price, note}) {
+        const QString before = c->Text();
+        c->setLocked(true);
+        c->SetFocus();
+        EXPECT_TRUE(c->editor()->hasFocus()) << c->metaObject()->className();
+        type(*c, Qt::Key_5, "5");
+        type(*c, Qt::Key_Backspace, "");
+        EXPECT_EQ(c->Text(), before) << c->metaObject()->className();
+        type(*c, Qt::Key_A, "\x01", Qt::ControlModifier);  // select all
+        EXPECT_EQ(c->SelLength(), before.size()) << c->metaObject()->className();
+        c->setLocked(false);
+        type(*c, Qt::Key_7, "7");  // replaces the selection
+        EXPECT_EQ(c->Text(), "7") << c->metaObject()->className();
+    }
+    EXPECT_EQ(price->v(), Variant(7.0));
+}
+
 TEST(KepControls, ComboListsRowsAndKeepsText) {
     Kepcbo c;
     int changes = 0;
     QObject::connect(&c, &KepControl::changed, [&] { ++changes; });
-    c.LlenaLista(rows({{Variant("Bosch")}, {Variant("Fram")}, {Variant(u"Ñandú"_qs)}}), 0);
-    EXPECT_EQ(c.ListCount(), 3);
+    c.resize(60, 22);
+    const QString largo = QStringLiteral("BOMBAS DE COMBUSTIBLE");
+    c.LlenaLista(rows({{Variant("Bosch")}, {Variant("Fram")}, {Variant(u"Ñandú"_qs)}, {Variant(largo)}}), 0);
+    EXPECT_EQ(c.ListCount(), 4);
+    // The drop-down list shows the longest name whole, however narrow the box.
+    const QAbstractItemView* lista = c.findChild<QComboBox*>()->view();
+    EXPECT_GT(lista->minimumWidth(), QFontMetrics(lista->font()).horizontalAdvance(largo) +
+                                         lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     EXPECT_EQ(c.List(2), u"Ñandú"_qs);
     EXPECT_EQ(c.v(), Variant(""));
     EXPECT_EQ(changes, 0);

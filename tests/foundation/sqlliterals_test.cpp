@@ -67,6 +67,7 @@ TEST(SqlLiterals, NumberLiteral) {
         {Variant(1e20), "1E+20"},
     };
     for (const auto& c : cases) EXPECT_EQ(SQLnum(c.in), c.out) << c.out;
+    EXPECT_THROW(SQLnum(Variant("1E999")), KepError);  // never "inf" in a statement
 }
 
 TEST_F(SqlLiteralsShared, DateLiteralInBothModes) {

@@ -16,17 +16,23 @@
 
 namespace {
 
+// Records the control's notifications with the cursor's cell as each one sees it.
+void recordMoves(FlexGrid& g, QStringList& events) {
+    g.onLeaveCell = [&] { events << QStringLiteral("leave %1,%2").arg(g.Row()).arg(g.Col()); };
+    g.onRowColChange = [&] { events << QStringLiteral("change %1,%2").arg(g.Row()).arg(g.Col()); };
+}
+
 TEST(FlexGrid, CodeMovesRaiseLeaveCellThenRowColChange) {
     FlexGrid g;
     g.SetRows(5);
     g.SetCols(3);
     QStringList events;
-    g.onLeaveCell = [&] { events << QStringLiteral("leave %1,%2").arg(g.Row()).arg(g.Col()); };
-    g.onRowColChange = [&] { events << QStringLiteral("change %1,%2").arg(g.Row()).arg(g.Col()); };
+    recordMoves(g, events);
+    EXPECT_EQ(g.Row(), 1);  // a new grid's cursor is on the first cell below the title row
     g.SetRow(3);
     g.SetCol(2);
     g.SetRow(3);  // same cell: nothing
-    EXPECT_EQ(events, QStringList({"leave 0,0", "change 3,0", "leave 3,0", "change 3,2"}));
+    EXPECT_EQ(events, QStringList({"leave 1,0", "change 3,0", "leave 3,0", "change 3,2"}));
 }
 
 TEST(FlexGrid, UserMovesRaiseTheSameNotifications) {
@@ -34,14 +40,13 @@ TEST(FlexGrid, UserMovesRaiseTheSameNotifications) {
     g.SetRows(5);
     g.SetCols(3);
     QStringList events;
-    g.onLeaveCell = [&] { events << QStringLiteral("leave %1,%2").arg(g.Row()).arg(g.Col()); };
-    g.onRowColChange = [&] { events << QStringLiteral("change %1,%2").arg(g.Row()).arg(g.Col()); };
+    recordMoves(g, events);
     // A click on the third data row, second column: what the view reports for the user.
     g.selectionModel()->setCurrentIndex(g.gridModel()->index(2, 1),
                                         QItemSelectionModel::ClearAndSelect);
     EXPECT_EQ(g.Row(), 3);  // one title row above the data
     EXPECT_EQ(g.Col(), 1);
-    EXPECT_EQ(events, QStringList({"leave 0,0", "change 3,1"}));
+    EXPECT_EQ(events, QStringList({"leave 1,0", "change 3,1"}));
 }
 
 TEST(FlexGrid, KeysAndDoubleClickReachTheOwner) {
@@ -145,12 +150,56 @@ TEST(FlexGrid, SizesInTwips) {
     EXPECT_EQ(g.RowHeight(0), g.RowHeight(1));
 }
 
+// Fewer rows pull the cursor onto the last row without notifying the owner, and leave the view
+// where it was scrolled, also when the view had the cursor's cell as its current cell.
 TEST(FlexGrid, RowsShrinkKeepsTheCursorInside) {
     FlexGrid g;
-    g.SetRows(10);
-    g.SetRow(8);
-    g.SetRows(3);
-    EXPECT_EQ(g.Row(), 2);
+    g.SetCols(2);
+    g.SetHeight(g.RowHeight(0) * 6);
+    g.SetRows(40);
+    g.show();
+    g.SetRow(38);
+    QApplication::processEvents();
+    ASSERT_EQ(g.currentIndex().row(), 37);
+    EXPECT_EQ(g.TopRow(), 1);  // moves by code do not scroll
+
+    QStringList events;
+    recordMoves(g, events);
+    g.SetRows(9);
+    QApplication::processEvents();
+    EXPECT_EQ(g.Row(), 8);
+    EXPECT_EQ(g.TopRow(), 1);
+    EXPECT_EQ(g.currentIndex().row(), 7);
+    EXPECT_EQ(events, QStringList());
+
+    g.hide();  // the same while hidden, and nothing scrolls when it is shown again
+    g.SetRows(40);
+    g.SetRow(30);
+    QApplication::processEvents();
+    g.SetRows(8);
+    g.show();
+    QApplication::processEvents();
+    EXPECT_EQ(g.Row(), 7);
+    EXPECT_EQ(g.TopRow(), 1);
+}
+
+TEST(FlexGrid, TakingTheFocusLeavesTheCursor) {
+    FlexGrid g;
+    g.SetRows(5);
+    g.SetCols(3);
+    g.SetRow(0);  // on the title row
+    g.SetCol(2);
+    g.show();
+    QApplication::setActiveWindow(&g);
+    QApplication::processEvents();
+    QStringList events;
+    recordMoves(g, events);
+    g.setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(g.hasFocus());
+    EXPECT_EQ(g.Row(), 0);
+    EXPECT_EQ(g.Col(), 2);
+    EXPECT_EQ(events, QStringList());
 }
 
 // A product list filled through the engine and painted offscreen: every second row carries

@@ -89,6 +89,9 @@ TEST_F(KepGridCells, CellKindsAndTheirWriteBack) {
         {"null text", 1, Variant::null(), "", "", Variant::null()},
         {"trimmed", 2, Variant("  ab  "), "", "ab", Variant("  ab  ")},
         {"pattern", 3, Variant(1234.5), "#,##0.00", "1.234,50", Variant(1234.5)},
+        {"null formatted", 3, Variant::null(), "#,##0.00", " ", Variant::null()},
+        {"null date", 4, Variant::null(), "", " ", Variant::null()},
+        {"null date-time", 12, Variant::null(), "", " ", Variant::null()},
         {"yyyymmdd", 4, Variant(20240115), "", shortDate, jan15},
         {"yyyymmdd with pattern", 4, Variant(20240115), "dd/mm/yyyy", "15/01/2024", jan15},
         {"empty date", 4, empty, "", "", empty},
@@ -143,6 +146,12 @@ TEST_F(KepGridCells, PartsAreJoined) {
     EXPECT_EQ(engine->EditCpo(0, 0, style), Variant("ab3"));
     engine->setCpoF(6, 0, Variant(-1));
     EXPECT_EQ(engine->EditCpo(0, 0, style), Variant("ab"));
+    // A part that yields Null adds nothing to the others.
+    engine->setCpoF(1, 0, Variant(3));
+    engine->setCpoF(3, 0, Variant(1));
+    engine->setRegi(0, Variant::null());
+    engine->setRegi(1, Variant("x9"));
+    EXPECT_EQ(engine->EditCpo(0, 0, style), Variant("x9"));
 }
 
 // Calls into the owner by name, with the argument list of each kind of definition.

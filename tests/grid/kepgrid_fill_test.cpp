@@ -4,7 +4,21 @@
 
 namespace {
 
-using KepGridFill = GridFixture;
+class KepGridFill : public GridFixture {
+protected:
+    // One column made by an owner method that shows field 0 and lets events run, as the
+    // product list does for every row; `calls` counts the calls.
+    void definePumpingColumn(int& calls) {
+        owner.add("cell", [this, &calls](OwnerArgs& a) {
+            ++calls;
+            ui.processEvents();
+            return Variant(a.field(0).toString());
+        });
+        engine->tituG("A", 1000, -1, 9, "cell");
+        engine->setCampo(0, 0);
+        engine->setCampo(1, 1);
+    }
+};
 
 DataMatrix numbered(int n, int fields = 2) {
     DataMatrix m(fields, n);
@@ -244,14 +258,7 @@ TEST_F(KepGridFill, RefreshReloadsTheRecordOfTheCursorRow) {
 TEST_F(KepGridFill, ASupersededFillStops) {
     int calls = 0;
     bool refilled = false;
-    owner.add("cell", [&](OwnerArgs& a) {
-        ++calls;
-        ui.processEvents();
-        return Variant(a.field(0).toString());
-    });
-    engine->tituG("A", 1000, -1, 9, "cell");
-    engine->setCampo(0, 0);
-    engine->setCampo(1, 1);
+    definePumpingColumn(calls);
     ui.onPump = [&] {
         if (calls == 3 && !refilled) {
             refilled = true;
@@ -278,13 +285,8 @@ TEST_F(KepGridFill, ASupersededFillStops) {
 TEST_F(KepGridFill, AnEngineDroppedDuringItsFillOutlivesIt) {
     std::weak_ptr<kepGrid> old = engine;
     bool replaced = false;
-    owner.add("cell", [&](OwnerArgs& a) {
-        ui.processEvents();
-        return Variant(a.field(0).toString());
-    });
-    engine->tituG("A", 1000, -1, 9, "cell");
-    engine->setCampo(0, 0);
-    engine->setCampo(1, 1);
+    int calls = 0;
+    definePumpingColumn(calls);
     ui.onPump = [&] {
         if (replaced) return;
         replaced = true;

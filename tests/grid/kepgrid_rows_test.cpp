@@ -174,14 +174,19 @@ TEST_F(KepGridRows, ErrorsInTheCheckAreShownAndSwallowed) {
     EXPECT_FALSE(engine->Ocupado());
     EXPECT_EQ(engine->FilaAnt(), 1);  // the check did not finish
 
-    // Subscript errors (a grid never filled) show nothing.
+    // Subscript errors (a grid never filled) show nothing, and the check does nothing.
     auto g = std::make_shared<kepGrid>();
     FlexGrid other;
     g->setGrid(&other);
+    int changes = 0;
+    QObject::connect(g.get(), &kepGrid::chgRow, [&] { ++changes; });
     other.SetRow(1);
     int grabRow = 0;
     g->TestCrow(grabRow);
     EXPECT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(g->FilaAnt(), 0);
+    EXPECT_FALSE(g->Ocupado());
 }
 
 TEST_F(KepGridRows, ErrorsReachTheCallerInDebugMode) {

@@ -52,9 +52,12 @@ TEST_F(KepGridSearch, LeadingNumberStopsAtTheDecimalComma) {
 }
 
 TEST_F(KepGridSearch, MaxMinOutsideTheMatrixIsAnError) {
-    EXPECT_THROW(engine->MaxMin(0, 0, Variant(true)), KepError);
-    engine->SetGS(column({1}));
-    EXPECT_THROW(engine->MaxMin(1, 0, Variant(true)), KepError);
+    for (int mode = 0; mode <= 3; ++mode) {
+        engine->SetGS(DataMatrix());
+        EXPECT_THROW(engine->MaxMin(0, mode, Variant(true)), KepError) << mode;
+        engine->SetGS(column({1}));
+        EXPECT_THROW(engine->MaxMin(1, mode, Variant(true)), KepError) << mode;
+    }
 }
 
 TEST_F(KepGridSearch, Ubica) {

@@ -88,3 +88,19 @@ TEST(RetenEntrada, CloseRequestWaitsForTheEndOfTheHold) {
     QApplication::processEvents();
     EXPECT_FALSE(v.w.isVisible());
 }
+
+TEST(RetenEntrada, InputToADiscardedControlIsDroppedNotKept) {
+    Ventana v;
+    RetenEntrada reten(&v.w);
+    reten.descarta(v.boton);
+    reten.retener();
+    pulsa(v.boton);
+    teclea(v.edit, "a");
+    EXPECT_EQ(reten.retenidos(), 2);  // only the key press and release
+    reten.soltar();
+    QApplication::processEvents();
+    EXPECT_EQ(v.clicks, 0);
+    EXPECT_EQ(v.edit->text(), "a");
+    pulsa(v.boton);  // no hold: the button works
+    EXPECT_EQ(v.clicks, 1);
+}

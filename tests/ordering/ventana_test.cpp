@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -162,6 +164,36 @@ TEST_F(VentanaPrincipal, BrandAndCategoryCombosSearchWhenLeft) {
     n = total(" AND m.nomb LIKE '%" + marca + "%' AND r.nomb LIKE '%" + rubro + "%'");
     EXPECT_EQ(lblCant(), QStringLiteral("%1/%2").arg(std::min(n, 100)).arg(n));
     for (int r = 0; r < filas(); ++r) ASSERT_TRUE(celda(r, 4).contains(rubro, Qt::CaseInsensitive));
+
+    // A part of a name is enough: FILTRO lists every category whose name holds it.
+    f->cboBus[0]->setV("");
+    f->cboBus[1]->setV("FILTRO");
+    emit f->cboBus[1]->lostFocus();
+    n = total(" AND r.nomb LIKE '%FILTRO%'");
+    EXPECT_GT(n, total(" AND r.nomb = 'FILTROS DE AIRE'"));
+    EXPECT_GT(total(" AND r.nomb = 'FILTROS DE AIRE'"), 0);
+    EXPECT_EQ(lblCant(), QStringLiteral("%1/%2").arg(std::min(n, 100)).arg(n));
+}
+
+TEST_F(VentanaPrincipal, AProductWithSeveralCarMakesIsListedOnceForEach) {
+    abre();
+    const auto varios = demo.query("SELECT p.codi,COUNT(*) " + kDesde +
+                                   " GROUP BY p.prod HAVING COUNT(*)>=3 ORDER BY p.codi LIMIT 1");
+    ASSERT_EQ(varios.size(), 1);
+    const QString codigo = varios[0][0];
+    const auto marcas = demo.query("SELECT a.nomb " + kDesde + " AND p.codi='" + codigo +
+                                   "' ORDER BY a.nomb");
+    f->txtBus[0]->setText(codigo);
+    const int n = total(" AND p.codi LIKE '%" + codigo + "%'");
+    EXPECT_EQ(lblCant(), QStringLiteral("%1/%2").arg(n).arg(n));
+    int primera = -1;
+    for (int r = 0; r < filas() && primera < 0; ++r)
+        if (celda(r, 0) == codigo) primera = r;
+    ASSERT_GE(primera, 0);
+    for (int i = 0; i < static_cast<int>(marcas.size()); ++i) {
+        EXPECT_EQ(celda(primera + i, 0), codigo) << i;
+        EXPECT_EQ(celda(primera + i, 2), marcas[i][0]) << i;
+    }
 }
 
 TEST_F(VentanaPrincipal, HayMasLoadsEveryRowAndTheNextKeystrokeGoesBackToAHundred) {
@@ -260,9 +292,14 @@ TEST_F(VentanaPrincipal, TypingAndClosingWhileAListLoadsWaitForTheLoad) {
         f->txtBus[1]->editor()->setFocus();
         teclea(f->txtBus[1]->editor(), "a");
         f->cmdAB->click();
-        QMouseEvent a(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(f->cmdPedi[3], &a);
+        for (QWidget* boton : {static_cast<QWidget*>(f->cmdPedi[3]), static_cast<QWidget*>(f->cmdAB)}) {
+            for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent e(tipo, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                              tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+                QApplication::sendEvent(boton, &e);
+            }
+        }
         cerro = f->close();
         EXPECT_TRUE(f->Cargando);
         EXPECT_EQ(f->txtBus[1]->v().toString(), "");  // held
@@ -272,11 +309,14 @@ TEST_F(VentanaPrincipal, TypingAndClosingWhileAListLoadsWaitForTheLoad) {
     EXPECT_FALSE(cerro);
     EXPECT_EQ(ui.ended, 0);
     EXPECT_EQ(lblCant(), QStringLiteral("%1/%1").arg(total()));
-    // Afterwards the held keystroke arrives and searches with the box as it is then.
+    // Afterwards the held keystroke arrives and searches with the box as it is then; the
+    // press of "Actualizar Búsqueda" during the load did nothing and searches no more.
+    const int bombeos = ui.pumps;
     vacia();
     EXPECT_EQ(f->txtBus[1]->v().toString(), "a");
     const int m = total(" AND p.nomb LIKE '%a%'");
     EXPECT_EQ(lblCant(), QStringLiteral("%1/%2").arg(std::min(m, 100)).arg(m));
+    EXPECT_EQ(ui.pumps - bombeos, 1 + std::min(m, 100));  // one search: its start, its rows
     EXPECT_EQ(ui.ended, 0);
     EXPECT_FALSE(f->isVisible());  // the close request came last
 }
@@ -427,6 +467,9 @@ TEST_F(VentanaPrincipal, GridViewsHaveTheirColumnsAndGiveTheSpareWidthToOne) {
             if (c != v.absorbe) fijas += g.ColWidth(c);
         EXPECT_EQ(fijas + 330, v.otras);
     }
+    // A view gets one row more than fit in its control.
+    f->DefiGrid3();
+    EXPECT_EQ(f->msg[3]->Rows(), f->msg[3]->Height() / f->msg[3]->RowHeight(0) + 1);
     // The product list's record types: numbers for id, price, supplier code and VAT rate.
     EXPECT_EQ(f->grd0->campo(0), 1);
     EXPECT_EQ(f->grd0->campo(7), 1);
@@ -475,16 +518,32 @@ TEST_F(VentanaPrincipal, GTagReadsAndWritesByTheControlsTag) {
 
 namespace {
 
-TEST_F(VentanaPrincipal, ADatabaseFailureDuringASearchIsLoggedShownAndEndsTheProgram) {
+TEST_F(VentanaPrincipal, ADatabaseFailureIsLoggedShownAndEndsTheProgram) {
     abre();
     demo.exec("DROP TABLE Rubros");
-    EXPECT_THROW(f->cmdAB_Click(), ProgramEnded);
-    ASSERT_FALSE(ui.boxes.isEmpty());
-    EXPECT_EQ(ui.boxes.last().icon, MsgIcon::Critical);
-    EXPECT_EQ(ui.boxes.last().title, "ERROR Detectado.");
-    QFile log(cwd.file("Error.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("Rubros"));
+    // In a search, and in the filling of the category combo when a window opens.
+    auto otra = std::make_unique<fVorn>();
+    otra->msClie = cliente;
+    struct Caso {
+        QString paso;  // where the error is logged: in the data object, or in the window
+        std::function<void()> accion;
+    };
+    const Caso casos[] = {{"Form:kepData Paso:OpenQ", [&] { f->cmdAB_Click(); }},
+                          {"Form:fVorn Paso:CargaCombos", [&] { otra->show(); }}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.paso.toStdString());
+        ui.boxes.clear();
+        EXPECT_THROW(c.accion(), ProgramEnded);
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_EQ(ui.boxes.last().icon, MsgIcon::Critical);
+        EXPECT_EQ(ui.boxes.last().title, "ERROR Detectado.");
+        QFile log(cwd.file("Error.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        QString texto = QString::fromLatin1(log.readAll());
+        texto = texto.mid(texto.lastIndexOf(" - ("));  // the last block
+        EXPECT_TRUE(texto.contains(c.paso)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("Rubros"));
+    }
     EXPECT_FALSE(f->Cargando);
 }
 

@@ -45,7 +45,11 @@ TEST_F(LoginWindow, ControlsCaptionsAndTags) {
     EXPECT_EQ(w.cmdSes->text(), QStringLiteral("Iniciar Sesión"));
     EXPECT_EQ(w.cmdExit->text(), QStringLiteral("Salir"));
     EXPECT_EQ(w.findChild<QProgressBar*>(QStringLiteral("pbar")), w.pbar);
+    EXPECT_FALSE(w.pbar->isHidden());
     EXPECT_FALSE(w.PuedeCerrar);
+    // A fixed-size window: a close box (refused while waiting) but no maximise button.
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
 
     // The password box shows "*" for each character.
     w.txtPwd->setText(QStringLiteral("abc"));
@@ -76,6 +80,20 @@ TEST_F(LoginWindow, UserBoxDropsHyphensAndDots) {
     }
     EXPECT_EQ(w.txtUser->Text(), QStringLiteral("2013"));
     EXPECT_EQ(w.GTag(QStringLiteral("user")), Variant("2013"));
+
+    // A separator typed in the middle goes, and the caret stays where the customer types.
+    type(editor, Qt::Key_Home);
+    type(editor, Qt::Key_Right);
+    type(editor, Qt::Key_Right);
+    type(editor, Qt::Key_Minus, QStringLiteral("-"));
+    EXPECT_EQ(w.txtUser->Text(), QStringLiteral("2013"));
+    EXPECT_EQ(w.txtUser->SelStart(), 2);
+    type(editor, Qt::Key_9, QStringLiteral("9"));
+    EXPECT_EQ(w.txtUser->Text(), QStringLiteral("20913"));
+    // A pasted CUIT in its printed form leaves the caret at its end.
+    w.txtUser->setText(QStringLiteral("30-71234567-1"));
+    EXPECT_EQ(w.txtUser->Text(), QStringLiteral("30712345671"));
+    EXPECT_EQ(w.txtUser->SelStart(), 11);
 }
 
 TEST_F(LoginWindow, CloseBoxDoesNothingAndSalirCloses) {

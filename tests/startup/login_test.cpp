@@ -83,6 +83,8 @@ TEST_F(Login, AcceptedLoginHandsTheCustomerToTheMainWindow) {
     EXPECT_FALSE(FormCargado(QStringLiteral("fInic")));
     EXPECT_FALSE(buttonsEnabled);
     EXPECT_TRUE(barShown);
+    // The product list's rows moved the bar while the main window loaded.
+    EXPECT_GT(w->pbar->value(), 0);
     EXPECT_TRUE(w->PuedeCerrar);
     EXPECT_FALSE(w->isVisible());
 

@@ -158,7 +158,7 @@ TEST_F(StartUp, UnreachableServerOrMissingDatabaseEndsAtTheFirstLogin) {
         EXPECT_EQ(errorLog(), QString());
 
         w->show();
-        w->txtUser->setText(QStringLiteral("30712345671"));
+        w->txtUser->setText(QStringLiteral("30-71234567-1"));
         w->txtPwd->setText(QStringLiteral("demo"));
         EXPECT_THROW(w->cmdSes_Click(), ProgramEnded);
         ASSERT_EQ(ui.boxes.size(), 1);
@@ -166,6 +166,12 @@ TEST_F(StartUp, UnreachableServerOrMissingDatabaseEndsAtTheFirstLogin) {
         const QString log = errorLog();
         EXPECT_TRUE(log.contains(QStringLiteral(" Form:kepData Paso:OpenQ   \r\n"))) << log.toStdString();
         EXPECT_TRUE(log.contains(QStringLiteral(",-2147467259,"))) << log.toStdString();
+        // The block ends with the login check as it was sent: the cleaned CUIT and the stored
+        // form of the password.
+        const QString statement = QStringLiteral("SELECT clie,nomb FROM Clientes \r\nWHERE cuit='30712345671'\r\n"
+                                                 "AND pawd='") +
+                                  utiles().Cifra(QStringLiteral("demo")) + QStringLiteral("'\r\n");
+        EXPECT_TRUE(log.endsWith(statement)) << log.toStdString();
         EXPECT_FALSE(fVorn::hasInstance());
     }
 }
