@@ -41,6 +41,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     setWordWrap(false);
     model_->setGridRows(2);
     SetCols(2);
+    // A new grid has its cursor on the first cell below the title row.
+    placeCursor(FixedRows(), 0);
 }
 
 int FlexGrid::Rows() const { return model_->gridRows(); }

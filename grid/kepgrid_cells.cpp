@@ -168,13 +168,14 @@ Variant kepGrid::FormatCpo(Variant& valor, int kind, const QString& pattern, Var
         case 3:
             if (valor.isNull()) return Variant::null();
             return Variant(Formato(valor, pattern));
-        case 4: {
+        case 4:
+        case 12: {
             if (valor.isNull()) return Variant::null();
             if (!yyyymmddToDate(valor)) return Variant(QString());
             const Variant d = isDateLike(valor) ? asDate(valor) : valor;
             if (isNoDate(d)) return Variant(QString());
-            if (!pattern.isEmpty()) return Variant(Formato(d, pattern));
-            return Variant(Formato(d, shortDatePattern()));
+            if (kind == 12) return Variant(Formato(d, QStringLiteral("dd/mm/yyyy hh:mm")));
+            return Variant(Formato(d, pattern.isEmpty() ? shortDatePattern() : pattern));
         }
         case 5:
             if (valor == Variant(0) || ValNum(valor, true).toDouble() == 0.0)
@@ -198,19 +199,13 @@ Variant kepGrid::FormatCpo(Variant& valor, int kind, const QString& pattern, Var
         }
         case 7:
             return Variant(utiles().TextoCelda(valueText(valor)));
-        case 8: {
-            Variant copy = valor;
-            OwnerArgs args;
-            args.values[0] = &copy;
-            args.count = 1;
-            return callOwner(pattern, args);
-        }
+        case 8:
         case 9: {
             Variant copy = valor;
             OwnerArgs args;
             args.values[0] = &copy;
             args.count = 1;
-            if (style) args.values[args.count++] = style;
+            if (kind == 9 && style) args.values[args.count++] = style;
             return callOwner(pattern, args);
         }
         case 10: {
@@ -218,13 +213,6 @@ Variant kepGrid::FormatCpo(Variant& valor, int kind, const QString& pattern, Var
                 (valor.readsAsNumber() && valor.toDouble() == -1.0))
                 return Variant(QStringLiteral(" "));
             return Variant(formattedNumberOrDate(valor, pattern));
-        }
-        case 12: {
-            if (valor.isNull()) return Variant::null();
-            if (!yyyymmddToDate(valor)) return Variant(QString());
-            const Variant d = isDateLike(valor) ? asDate(valor) : valor;
-            if (isNoDate(d)) return Variant(QString());
-            return Variant(Formato(d, QStringLiteral("dd/mm/yyyy hh:mm")));
         }
         case 13: {
             if (!isDateLike(valor)) return Variant(QString());

@@ -1,7 +1,10 @@
 #include "qtui.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,13 @@ MsgAnswer QtUi::messageBox(MsgIcon icon, const QString& title, const QString& te
         case MsgButtons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
+    }
+    // A box whose text is short (the error box shows only a time) would cut its own title:
+    // keep it at least as wide as the title needs.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = QFontMetrics(QApplication::font()).horizontalAdvance(title) + 160;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
     // A box asked for while the hourglass shows gets the normal pointer.
     const bool wasBusy = busy_;

@@ -28,10 +28,11 @@ TEST(FlexGrid, CodeMovesRaiseLeaveCellThenRowColChange) {
     g.SetCols(3);
     QStringList events;
     recordMoves(g, events);
+    EXPECT_EQ(g.Row(), 1);  // a new grid's cursor is on the first cell below the title row
     g.SetRow(3);
     g.SetCol(2);
     g.SetRow(3);  // same cell: nothing
-    EXPECT_EQ(events, QStringList({"leave 0,0", "change 3,0", "leave 3,0", "change 3,2"}));
+    EXPECT_EQ(events, QStringList({"leave 1,0", "change 3,0", "leave 3,0", "change 3,2"}));
 }
 
 TEST(FlexGrid, UserMovesRaiseTheSameNotifications) {
@@ -45,7 +46,7 @@ TEST(FlexGrid, UserMovesRaiseTheSameNotifications) {
                                         QItemSelectionModel::ClearAndSelect);
     EXPECT_EQ(g.Row(), 3);  // one title row above the data
     EXPECT_EQ(g.Col(), 1);
-    EXPECT_EQ(events, QStringList({"leave 0,0", "change 3,1"}));
+    EXPECT_EQ(events, QStringList({"leave 1,0", "change 3,1"}));
 }
 
 TEST(FlexGrid, KeysAndDoubleClickReachTheOwner) {
@@ -186,7 +187,8 @@ TEST(FlexGrid, TakingTheFocusLeavesTheCursor) {
     FlexGrid g;
     g.SetRows(5);
     g.SetCols(3);
-    g.SetCol(2);  // on the title row
+    g.SetRow(0);  // on the title row
+    g.SetCol(2);
     g.show();
     QApplication::setActiveWindow(&g);
     QApplication::processEvents();
