@@ -15,6 +15,7 @@
 #include "trampa.h"
 #include "uiservices.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -93,6 +94,10 @@ void fVorn::CargaListaProductos() {
         if (TotaRegi > limite) lblR->setVisible(true);
 
         SQLdata(false, filt);
+        // Hiding the list would hand its keyboard focus on to the next control (a note box);
+        // the customer who was in the list finds it there again once it is shown.
+        QWidget* foco = QApplication::focusWidget();
+        const bool enLista = foco && (foco == msg[0] || msg[0]->isAncestorOf(foco));
         msg[0]->setVisible(false);
         fraLis->setVisible(true);
         Variant sinCopia = Variant::null();
@@ -100,6 +105,7 @@ void fVorn::CargaListaProductos() {
         lblCant->setText(TextoCantidad(cargadas, TotaRegi));
         msg[0]->setVisible(true);
         fraLis->setVisible(false);
+        if (enLista) msg[0]->SetFocus();
         // A new list is seen from its first row, wherever the previous one was scrolled to.
         msg[0]->SetTopRow(msg[0]->FixedRows());
         FilaPintada[0] = Variant(QString());

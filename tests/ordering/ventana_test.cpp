@@ -200,7 +200,13 @@ TEST_F(VentanaPrincipal, HayMasLoadsEveryRowAndTheNextKeystrokeGoesBackToAHundre
     abre();
     const int n = total();
     ASSERT_TRUE(f->lblR->isVisible());
+    f->activateWindow();
+    f->msg[0]->setFocus();  // the customer was in the list: the click does not move the focus
+    QApplication::processEvents();
+    ASSERT_TRUE(f->msg[0]->hasFocus());
     emit f->lblR->linkActivated("#");
+    QApplication::processEvents();
+    EXPECT_TRUE(f->msg[0]->hasFocus());
     EXPECT_EQ(lblCant(), QStringLiteral("%1/%1").arg(n));
     EXPECT_EQ(filas(), n);
     EXPECT_FALSE(f->lblR->isVisible());
