@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "sqlliterals.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -102,18 +103,24 @@ Variant ExistePediItemCar(const Variant& idca, const Variant& fsis, const Varian
     SQLcmd = QStringLiteral("SELECT COUNT(*) AS cant FROM ZQW_VORN.dbo.PediItemCar") + w;
     if (w.isEmpty()) return Variant::null();  // no condition: never a WHERE that is no WHERE
 
-    int n = 0;
+    // The count is read as a 16-bit integer: a larger one is an overflow, never a wrong answer.
+    auto count = [](const Recordset& rs) {
+        const long long n = rs.Fields(QStringLiteral("cant")).Value().toInt64();
+        if (n < INT16_MIN || n > INT16_MAX) throw KepError(6, QStringLiteral("Overflow"));
+        return static_cast<std::int16_t>(n);
+    };
+    std::int16_t n = 0;
     if (db) {
         RecordsetRef rs;
         db->OpenQ(rs, SQLcmd, QString(), 1, false, 30);
-        n = static_cast<std::int16_t>(rs->Fields(QStringLiteral("cant")).Value().toInt());
+        n = count(*rs);
         rs->Close();
     } else {
         Connection cn;
         cn.Open(CadenaConexion);
         Recordset rs;
         EjecutaSQL(rs, SQLcmd, cn, QString(), nullptr, adCmdText, adOpenForwardOnly, adLockReadOnly, false);
-        n = static_cast<std::int16_t>(rs.Fields(QStringLiteral("cant")).Value().toInt());
+        n = count(rs);
         rs.Close();
         cn.Close();
     }

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -22,6 +25,25 @@ public:
     // cursor after the last one read.
     virtual DataMatrix fetchRows(int maxRows) = 0;
 };
+
+// A whole number as the provider types it: 32-bit when it fits, else a double.
+inline Variant integerValue(long long i) {
+    if (i >= INT32_MIN && i <= INT32_MAX) return Variant(static_cast<int>(i));
+    return Variant(static_cast<double>(i));
+}
+
+// Cursor::fetchRows over a backend's own reading: while !eof() (and fewer than maxRows when
+// >= 0), readRow(cells) appends the current row's fields, then next() moves on.
+template <typename Eof, typename ReadRow, typename Next>
+DataMatrix collectRows(int fields, int maxRows, Eof eof, ReadRow readRow, Next next) {
+    std::vector<Variant> cells;
+    cells.reserve(static_cast<size_t>(fields) * static_cast<size_t>(maxRows >= 0 ? std::min(maxRows, 1024) : 128));
+    for (int rows = 0; !eof() && (maxRows < 0 || rows < maxRows); ++rows) {
+        readRow(cells);
+        next();
+    }
+    return DataMatrix(fields, std::move(cells));
+}
 
 // An open connection of one backend. Failures raise KepError with the provider errors.
 class Session {

@@ -48,11 +48,6 @@ void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle) {
     if (!SQL_SUCCEEDED(rc)) raise(type, handle);
 }
 
-Variant integerValue(long long i) {
-    if (i >= INT32_MIN && i <= INT32_MAX) return Variant(static_cast<int>(i));
-    return Variant(static_cast<double>(i));
-}
-
 class OdbcCursor final : public Cursor {
 public:
     OdbcCursor(SQLHSTMT st, QString sql) : st_(st), sql_(std::move(sql)) {
@@ -72,21 +67,12 @@ public:
         fetch();
     }
     DataMatrix fetchRows(int maxRows) override {
-        const int fields = fieldCount();
-        DataMatrix m(fields, 0);
-        int rows = 0;
-        int capacity = 0;
-        while (!eof_ && (maxRows < 0 || rows < maxRows)) {
-            if (rows == capacity) {
-                capacity = capacity == 0 ? 64 : capacity * 2;
-                m.resizeRows(capacity);
-            }
-            for (int f = 0; f < fields; ++f) m.at(f, rows) = std::move(row_[static_cast<size_t>(f)]);
-            ++rows;
-            fetch();
-        }
-        m.resizeRows(rows);
-        return m;
+        return collectRows(
+            fieldCount(), maxRows, [this] { return eof_; },
+            [this](std::vector<Variant>& cells) {
+                for (Variant& v : row_) cells.push_back(std::move(v));
+            },
+            [this] { fetch(); });
     }
 
 private:

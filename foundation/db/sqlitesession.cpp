@@ -73,11 +73,6 @@ ColKind kindOf(const char* decl) {
     return ColKind::Auto;
 }
 
-Variant integerValue(sqlite3_int64 i) {
-    if (i >= INT_MIN && i <= INT_MAX) return Variant(static_cast<int>(i));
-    return Variant(static_cast<double>(i));
-}
-
 QString columnText(sqlite3_stmt* st, int i) {
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
     return QString::fromUtf8(t, sqlite3_column_bytes(st, i));
@@ -222,16 +217,13 @@ public:
         std::vector<std::unique_ptr<TextCache>> caches(static_cast<size_t>(fields));
         for (int f = 0; f < fields; ++f)
             if (kinds_[static_cast<size_t>(f)] == ColKind::Text) caches[static_cast<size_t>(f)] = std::make_unique<TextCache>();
-        std::vector<Variant> cells;
-        cells.reserve(static_cast<size_t>(fields) * static_cast<size_t>(maxRows >= 0 ? std::min(maxRows, 1024) : 128));
-        int rows = 0;
-        while (!eof_ && (maxRows < 0 || rows < maxRows)) {
-            for (int f = 0; f < fields; ++f)
-                cells.push_back(readValue(st_, f, kinds_[static_cast<size_t>(f)], caches[static_cast<size_t>(f)].get()));
-            ++rows;
-            step();
-        }
-        return DataMatrix(fields, std::move(cells));
+        return collectRows(
+            fields, maxRows, [this] { return eof_; },
+            [&](std::vector<Variant>& cells) {
+                for (int f = 0; f < fields; ++f)
+                    cells.push_back(readValue(st_, f, kinds_[static_cast<size_t>(f)], caches[static_cast<size_t>(f)].get()));
+            },
+            [this] { step(); });
     }
 
 private:

@@ -39,6 +39,10 @@ protected:
         k.OpenQ(rs, QStringLiteral("SELECT COUNT(*) FROM ZQW_VORN.dbo.PediEnca"));
         return rs->Fields(0).Value().toInt();
     }
+    static QByteArray errorLog() {
+        QFile log(QStringLiteral("Error.log"));
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
     static QString insert() {
         return QStringLiteral("INSERT INTO ZQW_VORN.dbo.PediEnca VALUES ('20240115 10:00:00','1','a','b',0)");
     }
@@ -93,9 +97,7 @@ TEST_F(KepDataTest, SecondOpenQWithoutCloseQEndsTheProgramThroughTheLogger) {
     EXPECT_THROW(k.OpenQ(rs, QStringLiteral("SELECT prod FROM Productos")), ProgramEnded);
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes.first().title, QStringLiteral("ERROR Detectado."));
-    QFile log(QStringLiteral("Error.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QByteArray text = log.readAll();
+    const QByteArray text = errorLog();
     EXPECT_TRUE(text.contains("Form:kepData Paso:OpenQ"));
     EXPECT_TRUE(text.contains("3705"));
 }
@@ -104,9 +106,7 @@ TEST_F(KepDataTest, RejectedStatementEndsTheProgramWithTheStatementLogged) {
     kepData k;
     RecordsetRef rs;
     EXPECT_THROW(k.OpenQ(rs, QStringLiteral("SELECT nada FROM Productos")), ProgramEnded);
-    QFile log(QStringLiteral("Error.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QByteArray text = log.readAll();
+    const QByteArray text = errorLog();
     EXPECT_TRUE(text.contains("SELECT nada FROM Productos"));
     EXPECT_TRUE(text.contains("Ado: "));
 }

@@ -91,6 +91,17 @@ TEST_F(CartRowsTest, ExistenceTestGivesTheConditionOrNull) {
     EXPECT_TRUE(ExistePediItemCar(99, N, N, N, N, N, N, N, N, N).isNull());
     // No condition at all: Null, so that no DELETE or UPDATE can reach every row.
     EXPECT_TRUE(ExistePediItemCar(N, N, N, N, N, N, N, N, N, N).isNull());
+    // A count beyond 16 bits is an overflow, not a count wrapped round to "no row".
+    db.exec(QStringLiteral("ZQW_VORN.db"),
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<32768) "
+            "INSERT INTO PediItemCar (pedi) SELECT 7 FROM n;");
+    try {
+        ExistePediItemCar(N, N, N, N, N, N, N, N, N, 7);
+        ADD_FAILURE() << "no overflow";
+    } catch (const KepError& e) {
+        EXPECT_EQ(e.number(), 6);
+    }
+    db.exec(QStringLiteral("ZQW_VORN.db"), "DELETE FROM PediItemCar WHERE pedi=7;");
 
     // The upsert of the cart: update when the row exists.
     Variant c2 = N, n2 = N;
