@@ -125,18 +125,23 @@ void BM_SqliteRows50000(benchmark::State& state) {
     sqlite3_close(db);
 }
 
-void BM_KepData(benchmark::State& state, bool list) {
+// With `newText`, each run's statement differs (in trailing blanks) from the last 64, as a new
+// search text makes it: its translation is never found among those kept by the connection.
+void BM_KepData(benchmark::State& state, bool list, bool newText = false) {
     if (!ensureCatalogue()) {
         state.SkipWithError("no catalogue");
         return;
     }
     setConnectionString();
     const QString sql = list ? listQuery() : countQuery();
+    QList<QString> texts;
+    for (int i = 0; i < (newText ? 64 : 1); ++i) texts.append(sql + QString(i, u' '));
     long long rows = 0;
+    qsizetype run = 0;
     for (auto _ : state) {
         kepData k;
         RecordsetRef rs;
-        k.OpenQ(rs, sql, QString(), 1, false, 30);
+        k.OpenQ(rs, texts.at(run++ % texts.size()), QString(), 1, false, 30);
         if (list) {
             rows = rs->GetRows().rowCount();
         } else {
@@ -236,6 +241,7 @@ BENCHMARK_CAPTURE(BM_KepData, count, false)->Unit(benchmark::kMillisecond)->Comp
 BENCHMARK_CAPTURE(BM_Sqlite, count_open_connection, false, false)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
 BENCHMARK_CAPTURE(BM_Sqlite, count_connection_per_run, false, true)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
 BENCHMARK_CAPTURE(BM_KepData, list100, true)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
+BENCHMARK_CAPTURE(BM_KepData, list100_new_text, true, true)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
 BENCHMARK_CAPTURE(BM_Sqlite, list100_open_connection, true, false)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
 BENCHMARK_CAPTURE(BM_Sqlite, list100_open_connection_qt_texts, true, false, true)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
 BENCHMARK_CAPTURE(BM_Sqlite, list100_connection_per_run, true, true)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);

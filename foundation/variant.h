@@ -130,6 +130,10 @@ class DataMatrix {
 public:
     DataMatrix() = default;
     DataMatrix(int fields, int rows) : fields_(fields), rows_(rows), cells_(static_cast<size_t>(fields) * rows) {}
+    // Takes the cells of whole rows, a row's fields together (cells.size() a multiple of fields).
+    DataMatrix(int fields, std::vector<Variant>&& cells)
+        : fields_(fields), rows_(fields > 0 ? static_cast<int>(cells.size() / static_cast<size_t>(fields)) : 0),
+          cells_(std::move(cells)) {}
 
     int fieldCount() const { return fields_; }
     int rowCount() const { return rows_; }

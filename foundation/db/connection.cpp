@@ -12,6 +12,19 @@ namespace {
 
 const QString kSource = QStringLiteral("Connection");
 
+// The program opens the same connection string again and again: it is read once.
+db::ConnectionSettings settingsOf(const QString& connectionString) {
+    thread_local QString last;
+    thread_local db::ConnectionSettings settings;
+    thread_local bool read = false;
+    if (!read || connectionString != last) {
+        settings = db::connectionSettings(connectionString);
+        last = connectionString;
+        read = true;
+    }
+    return settings;
+}
+
 [[noreturn]] void raiseClosed() {
     throw KepError(KepError::kObjectClosed,
                    QStringLiteral("Operation is not allowed when the object is closed."), kSource);
@@ -32,7 +45,7 @@ void Connection::Open(const QString& connectionString, const QString& userId,
                        QStringLiteral("Operation is not allowed when the object is open."), kSource);
     if (!connectionString.isEmpty()) connectionString_ = connectionString;
     guarded([&] {
-        db::ConnectionSettings s = db::connectionSettings(connectionString_);
+        db::ConnectionSettings s = settingsOf(connectionString_);
         if (!userId.isEmpty()) s.user = userId;
         if (!password.isEmpty()) s.password = password;
         if (s.sqlite)

@@ -24,6 +24,8 @@ inline constexpr int adCmdText = 1;
 inline constexpr long long kCommandError = -2147217900;
 // A statement that waited longer than the command time-out.
 inline constexpr long long kTimeoutExpired = -2147217871;
+// A login the server refused (wrong user or password).
+inline constexpr long long kLoginFailed = -2147217843;
 
 // A database connection. The connection string is the one the program builds: a data source
 // "sqlite:<folder>,<port>" opens <folder>/<Database>.db (never creating it) with

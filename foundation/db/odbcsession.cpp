@@ -1,6 +1,7 @@
 #include "db/odbcsession.h"
 
 #include "db/connection.h"
+#include "db/errornumbers.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -35,14 +36,10 @@ QList<ProviderError> diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     QList<ProviderError> errors = diagnostics(type, handle);
     const QString state = errors.isEmpty() ? QString() : errors.first().sqlState;
     const QString message = errors.isEmpty() ? QStringLiteral("ODBC call failed") : errors.first().description;
-    long long number = kCommandError;
-    if (connecting || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("28")) ||
-        state == u"HYT01" || state == u"IM002" || state == u"IM003")
-        number = KepError::kGeneralFailure;
-    else if (state.startsWith(QLatin1String("23")))
-        number = KepError::kIntegrityViolation;
-    else if (state == u"HYT00")
-        number = kTimeoutExpired;
+    long long number = errorNumberForState(state, errors.isEmpty() ? 0 : errors.first().number, connecting);
+    // A refused login among the records (a driver may report the lost connection first).
+    for (const ProviderError& e : errors)
+        if (errorNumberForState(e.sqlState, e.number, connecting) == kLoginFailed) number = kLoginFailed;
     if (errors.isEmpty()) errors << ProviderError{message, 0, kSource, state};
     throw KepError(number, message, kSource, errors);
 }

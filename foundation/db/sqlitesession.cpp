@@ -1,6 +1,7 @@
 #include "db/sqlitesession.h"
 
 #include "db/connection.h"
+#include "db/errornumbers.h"
 #include "db/sqlitefunctions.h"
 #include "db/tsqltranslator.h"
 
@@ -17,6 +18,7 @@
 #endif
 
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <mutex>
@@ -32,29 +34,25 @@ const QString kSource = QStringLiteral("ZQW SQLite");
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
     QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (!context.isEmpty()) message = context + QStringLiteral(": ") + message;
-    long long number = kCommandError;
     QString state = QStringLiteral("42000");
     switch (rc & 0xFF) {
         case SQLITE_CONSTRAINT:
-            number = KepError::kIntegrityViolation;
             state = QStringLiteral("23000");
             break;
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            number = kTimeoutExpired;
             state = QStringLiteral("HYT00");
             break;
         case SQLITE_CANTOPEN:
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
         case SQLITE_IOERR:
-            number = KepError::kGeneralFailure;
             state = QStringLiteral("08001");
             break;
         default:
             break;
     }
-    throw KepError(number, message, kSource, {ProviderError{message, ext, kSource, state}});
+    throw KepError(errorNumberForState(state, 0, false), message, kSource, {ProviderError{message, ext, kSource, state}});
 }
 
 // How a column's values are typed, from its declared type.
@@ -221,24 +219,19 @@ public:
     }
     DataMatrix fetchRows(int maxRows) override {
         const int fields = fieldCount();
-        DataMatrix m(fields, 0);
-        int rows = 0;
-        int capacity = 0;
         std::vector<std::unique_ptr<TextCache>> caches(static_cast<size_t>(fields));
         for (int f = 0; f < fields; ++f)
             if (kinds_[static_cast<size_t>(f)] == ColKind::Text) caches[static_cast<size_t>(f)] = std::make_unique<TextCache>();
+        std::vector<Variant> cells;
+        cells.reserve(static_cast<size_t>(fields) * static_cast<size_t>(maxRows >= 0 ? std::min(maxRows, 1024) : 128));
+        int rows = 0;
         while (!eof_ && (maxRows < 0 || rows < maxRows)) {
-            if (rows == capacity) {
-                capacity = capacity == 0 ? 64 : capacity * 2;
-                m.resizeRows(capacity);
-            }
             for (int f = 0; f < fields; ++f)
-                m.at(f, rows) = readValue(st_, f, kinds_[static_cast<size_t>(f)], caches[static_cast<size_t>(f)].get());
+                cells.push_back(readValue(st_, f, kinds_[static_cast<size_t>(f)], caches[static_cast<size_t>(f)].get()));
             ++rows;
             step();
         }
-        m.resizeRows(rows);
-        return m;
+        return DataMatrix(fields, std::move(cells));
     }
 
 private:
@@ -263,10 +256,46 @@ private:
 
 // Idle connections kept for the next Open of the same files, as the server's provider pools
 // its sessions: opening the files and reading their schema costs more than a short query.
+// What a connection learns about its files: the columns of INSERTs without a column list and
+// the translations of the statements it ran last (the program repeats its statements).
+class TranslationCache {
+public:
+    const QByteArray* find(const QString& sql) {
+        const size_t h = qHash(sql);
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].hash == h && entries_[i].sql == sql) {
+                if (i > 0) std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i),
+                                       entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                return &entries_.front().translated;
+            }
+        }
+        return nullptr;
+    }
+    const QByteArray& add(const QString& sql, QByteArray translated) {
+        if (entries_.size() == kSize) entries_.pop_back();
+        entries_.insert(entries_.begin(), Entry{qHash(sql), sql, std::move(translated)});
+        return entries_.front().translated;
+    }
+
+private:
+    static constexpr size_t kSize = 16;
+    struct Entry {
+        size_t hash;
+        QString sql;
+        QByteArray translated;
+    };
+    std::vector<Entry> entries_;  // the most recently used first
+};
+
+struct SchemaCaches {
+    QHash<QString, QStringList> insertColumns;
+    TranslationCache translations;
+};
+
 struct IdleConnection {
     QString key;
     sqlite3* db;
-    QHash<QString, QStringList> insertColumns;
+    SchemaCaches caches;
 };
 
 class ConnectionPool {
@@ -307,27 +336,27 @@ ConnectionPool& pool() {
 
 class SqliteSession final : public Session {
 public:
-    SqliteSession(sqlite3* db, const QString& mainName, QString poolKey,
-                  QHash<QString, QStringList> insertColumns = {})
+    SqliteSession(sqlite3* db, const QString& mainName, QString poolKey, SchemaCaches caches = {})
         : db_(db),
           poolKey_(std::move(poolKey)),
           translator_(mainName, [this](const QString& schema, const QString& table) {
               return this->insertColumns(schema, table);
           }),
-          insertColumns_(std::move(insertColumns)) {}
+          caches_(std::move(caches)) {}
     ~SqliteSession() override {
         // A transaction left open is rolled back; a connection with nothing running goes back
         // to the pool.
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         if (!poolKey_.isEmpty() && sqlite3_get_autocommit(db_) && !sqlite3_next_stmt(db_, nullptr))
-            pool().put(IdleConnection{poolKey_, db_, std::move(insertColumns_)});
+            pool().put(IdleConnection{poolKey_, db_, std::move(caches_)});
         else
             sqlite3_close_v2(db_);
     }
 
     std::unique_ptr<Cursor> execute(const QString& sql, int timeoutSeconds) override {
         setCommandTimeout(timeoutSeconds);
-        const QByteArray text = translator_.translate(sql).toUtf8();
+        const QByteArray* cached = caches_.translations.find(sql);
+        const QByteArray& text = cached ? *cached : caches_.translations.add(sql, translator_.translate(sql).toUtf8());
         const char* p = text.constData();
         const char* end = p + text.size();
         std::unique_ptr<Cursor> result;
@@ -375,8 +404,8 @@ private:
     // INTEGER PRIMARY KEY AUTOINCREMENT); empty when the table has none.
     QStringList insertColumns(const QString& schema, const QString& table) {
         const QString key = (schema + u'.' + table).toLower();
-        auto it = insertColumns_.constFind(key);
-        if (it != insertColumns_.constEnd()) return *it;
+        auto it = caches_.insertColumns.constFind(key);
+        if (it != caches_.insertColumns.constEnd()) return *it;
         const QString prefix = schema.isEmpty() ? QString() : u'"' + QString(schema).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\".");
         const QString quoted = u'"' + QString(table).replace(u'"', QStringLiteral("\"\"")) + u'"';
         QStringList cols;
@@ -413,26 +442,28 @@ private:
             cols.removeAt(identity - 1);
         else
             cols.clear();
-        insertColumns_.insert(key, cols);
+        caches_.insertColumns.insert(key, cols);
         return cols;
     }
 
     sqlite3* db_;
     QString poolKey_;
     TSqlTranslator translator_;
-    QHash<QString, QStringList> insertColumns_;
+    SchemaCaches caches_;
     int timeout_ = -1;
 };
 
 // Which file a path names right now, so that a file replaced since a connection was pooled is
-// never read through the old one.
+// never read through the old one; empty when the path names no regular file.
 QString fileIdentity(const QString& path) {
 #ifdef Q_OS_UNIX
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return QString();
     return QString::number(st.st_dev) + u':' + QString::number(st.st_ino);
 #else
-    return QString::number(QFileInfo(path).birthTime().toMSecsSinceEpoch());
+    const QFileInfo info(path);
+    if (!info.isFile()) return QString();
+    return QString::number(info.birthTime().toMSecsSinceEpoch());
 #endif
 }
 
@@ -446,20 +477,23 @@ QString fileUri(const QString& path) {
 std::unique_ptr<Session> openSqliteSession(const ConnectionSettings& s, int commandTimeout) {
     const QString folder = s.folder;
     const QString mainPath = QDir(folder).filePath(s.database + QStringLiteral(".db"));
-    if (s.database.isEmpty() || !QFileInfo(mainPath).isFile()) {
+    const QString mainIdentity = s.database.isEmpty() ? QString() : fileIdentity(mainPath);
+    if (mainIdentity.isEmpty()) {
         const QString message = QStringLiteral("Cannot open database \"%1\" in \"%2\".").arg(s.database, folder);
         throw KepError(KepError::kGeneralFailure, message, kSource,
                        {ProviderError{message, SQLITE_CANTOPEN, kSource, QStringLiteral("08001")}});
     }
     const QString vorn = QDir(folder).filePath(QStringLiteral("ZQW_VORN.db"));
-    const bool attachVorn =
-        QFileInfo(vorn).isFile() && s.database.compare(QLatin1String("ZQW_VORN"), Qt::CaseInsensitive) != 0;
-    const QString key = QFileInfo(mainPath).absoluteFilePath() + u'|' + fileIdentity(mainPath) + u'|' +
-                        (attachVorn ? fileIdentity(vorn) : QString());
+    const QString vornIdentity = s.database.compare(QLatin1String("ZQW_VORN"), Qt::CaseInsensitive) != 0
+                                     ? fileIdentity(vorn)
+                                     : QString();
+    const bool attachVorn = !vornIdentity.isEmpty();
+    const QString key = (QDir::isAbsolutePath(mainPath) ? mainPath : QFileInfo(mainPath).absoluteFilePath()) + u'|' +
+                        mainIdentity + u'|' + vornIdentity;
     IdleConnection idle;
     if (pool().take(key, idle)) {
         sqlite3_set_last_insert_rowid(idle.db, 0);  // a new connection has inserted nothing
-        auto session = std::make_unique<SqliteSession>(idle.db, s.database, key, std::move(idle.insertColumns));
+        auto session = std::make_unique<SqliteSession>(idle.db, s.database, key, std::move(idle.caches));
         session->setCommandTimeout(commandTimeout);
         return session;
     }

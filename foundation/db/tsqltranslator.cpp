@@ -35,6 +35,9 @@ constexpr Keyword kKeywords[] = {
 Kw keywordOf(QStringView w) {
     const qsizetype n = w.size();
     if (n < 2 || n > 10) return Kw::None;
+    // Every keyword begins with a letter or "@"; most identifiers are rejected here.
+    const char16_t first = w[0].unicode() & ~char16_t(0x20);
+    if (first == 0 || first > 127 || !std::strchr("@ABCDEFHILNOSTUVW", static_cast<char>(first))) return Kw::None;
     char up[11];
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = w[i].unicode();
@@ -43,7 +46,8 @@ Kw keywordOf(QStringView w) {
     }
     up[n] = 0;
     for (const Keyword& k : kKeywords)
-        if (k.word[0] == up[0] && std::strlen(k.word) == static_cast<size_t>(n) && std::memcmp(k.word, up, n) == 0)
+        if (k.word[0] == up[0] && k.word[1] == up[1] && std::strlen(k.word) == static_cast<size_t>(n) &&
+            std::memcmp(k.word, up, n) == 0)
             return k.kw;
     return Kw::None;
 }

@@ -197,6 +197,12 @@ TEST_F(ConnectionTest, AReopenedConnectionStartsAfresh) {
     EXPECT_EQ(rows(QStringLiteral("SELECT pedi FROM ZQW_VORN.dbo.PediEnca")).rowCount(), 1);
     cn.BeginTrans();  // no transaction is left over
     cn.CommitTrans();
+    // A statement run again (its translation kept with the connection) acts again.
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.PediEnca VALUES ('20240115 10:00:00','1','a','b',0)"), cn);
+    rs.Open(QStringLiteral("SELECT @@IDENTITY"), cn);
+    EXPECT_EQ(rs.Fields(0).Value(), Variant(2));
+    rs.Close();
+    EXPECT_EQ(rows(QStringLiteral("SELECT pedi FROM ZQW_VORN.dbo.PediEnca")).rowCount(), 2);
 }
 
 TEST_F(ConnectionTest, AReplacedDatabaseFileIsReadAfresh) {

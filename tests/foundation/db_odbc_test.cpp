@@ -1,5 +1,6 @@
 #include "conexion.h"
 #include "db/connection.h"
+#include "db/errornumbers.h"
 #include "db/recordset.h"
 
 #include <QDir>
@@ -89,6 +90,34 @@ TEST_F(OdbcTest, ErrorsCarryTheDriversDiagnostics) {
     }
     EXPECT_THROW(rs.Open(QStringLiteral("INSERT INTO t (nomb) VALUES ('b')"), cn), KepError);
     EXPECT_EQ(count(), 2);
+}
+
+// A refused login is told apart from a server that cannot be reached (start-up lets only
+// the latter through).
+TEST(OdbcErrorNumbers, FollowTheSqlState) {
+    struct Case {
+        const char* state;
+        long long native;
+        bool connecting;
+        long long number;
+    } const cases[] = {
+        {"28000", 18456, true, kLoginFailed},   // login failed for the user
+        {"28000", 0, false, kLoginFailed},
+        {"28P01", 0, true, kLoginFailed},       // any class 28 state
+        {"42000", 18456, true, kLoginFailed},   // the server's own login-failed number
+        {"08001", 0, true, KepError::kGeneralFailure},  // server unreachable
+        {"42000", 4060, true, KepError::kGeneralFailure},  // database missing, at login
+        {"IM002", 0, true, KepError::kGeneralFailure},  // no such driver
+        {"HYT01", 0, false, KepError::kGeneralFailure},
+        {"08S01", 0, false, KepError::kGeneralFailure},  // link lost
+        {"23000", 2627, false, KepError::kIntegrityViolation},
+        {"HYT00", 0, false, kTimeoutExpired},
+        {"42S02", 208, false, kCommandError},
+        {"", 0, false, kCommandError},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(db::errorNumberForState(QString::fromLatin1(c.state), c.native, c.connecting), c.number)
+            << c.state << " " << c.native << " " << c.connecting;
 }
 
 TEST(OdbcServer, UnreachableServerIsAGeneralFailure) {
