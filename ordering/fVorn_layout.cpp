@@ -108,9 +108,10 @@ void fVorn::CreaControles() {
                                                              : static_cast<QWidget*>(cboBus[1]));
 
     lbl[1] = etiqueta(fraBus, "lbl1", "Resultados", 10, 63, 70, 18);
-    txtR = hace<Keptxt>(fraBus, "txtR", 82, 61, 50, 22);
+    // Wide enough for a six-figure total after "Hay más".
+    txtR = hace<Keptxt>(fraBus, "txtR", 82, 61, 64, 22);
     txtR->setV(Variant("100"));
-    lblCant = etiqueta(fraBus, "lblCant", "Hay:", 142, 63, 124, 18);
+    lblCant = etiqueta(fraBus, "lblCant", "Hay:", 154, 63, 112, 18);
     lblR = etiqueta(fraBus, "lblR", QString::fromUtf16(u"<a href=\"#\">Hay más</a>"), 270, 63, 80, 18);
     lblR->setTextFormat(Qt::RichText);
     lblR->setCursor(Qt::PointingHandCursor);
