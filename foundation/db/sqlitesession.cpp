@@ -78,43 +78,69 @@ QString columnText(sqlite3_stmt* st, int i) {
     return QString::fromUtf8(t, sqlite3_column_bytes(st, i));
 }
 
-// Texts that repeat down a column (brands, car makes, categories) share one string: a small
-// cache per column, keyed by a hash of the bytes. A column whose texts seldom repeat stops
-// using it.
+// Short texts that repeat (brands, car makes, categories) share one string: a cache kept by
+// the connection across its statements, keyed by a hash of the bytes. Each column of a fetch
+// looks through a Column, which stops looking when the column's texts seldom repeat.
 class TextCache {
 public:
-    QString get(const char* t, int len) {
-        if (off_ || len > kMaxLength) return QString::fromUtf8(t, len);
-        std::uint32_t h = 2166136261u;
-        for (int k = 0; k < len; ++k) h = (h ^ static_cast<unsigned char>(t[k])) * 16777619u;
-        Slot& slot = slots_[h % kSlots];
-        ++lookups_;
+    class Column {
+    public:
+        explicit Column(TextCache* cache = nullptr) : cache_(cache) {}
+        QString get(const char* t, int len) {
+            if (off_ || len > kMaxLength) return QString::fromUtf8(t, len);
+            ++lookups_;
+            bool hit = false;
+            QString text = cache_->get(t, len, hit);
+            if (hit) ++hits_;
+            if (lookups_ == 16 && hits_ < 4) off_ = true;
+            return text;
+        }
+
+    private:
+        TextCache* cache_;
+        int lookups_ = 0;
+        int hits_ = 0;
+        bool off_ = false;
+    };
+
+private:
+    QString get(const char* t, int len, bool& hit) {
+        Slot& slot = slots_[hashOf(t, len) % kSlots];
         if (slot.length == len && !slot.text.isNull() && std::memcmp(slot.bytes, t, static_cast<size_t>(len)) == 0) {
-            ++hits_;
+            hit = true;
             return slot.text;
         }
-        if (lookups_ == 16 && hits_ < 4) off_ = true;
         slot.length = len;
         std::memcpy(slot.bytes, t, static_cast<size_t>(len));
         slot.text = QString::fromUtf8(t, len);
         return slot.text;
     }
 
-private:
+    // From the length and the first and last eight bytes: a few steps whatever the length
+    // (equal texts are told apart by comparing the bytes).
+    static std::uint32_t hashOf(const char* t, int len) {
+        std::uint64_t a = 0, b = 0;
+        if (len >= 8) {
+            std::memcpy(&a, t, 8);
+            std::memcpy(&b, t + len - 8, 8);
+        } else {
+            for (int k = 0; k < len; ++k) a = (a << 8) | static_cast<unsigned char>(t[k]);
+        }
+        const std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ static_cast<std::uint64_t>(len);
+        return static_cast<std::uint32_t>(h >> 32) ^ static_cast<std::uint32_t>(h);
+    }
+
     static constexpr int kMaxLength = 32;
-    static constexpr std::uint32_t kSlots = 32;
+    static constexpr std::uint32_t kSlots = 256;
     struct Slot {
         int length = -1;
         char bytes[kMaxLength];
         QString text;
     };
-    std::array<Slot, kSlots> slots_;
-    int lookups_ = 0;
-    int hits_ = 0;
-    bool off_ = false;
+    std::vector<Slot> slots_ = std::vector<Slot>(kSlots);  // on the heap: the cache moves with its connection
 };
 
-Variant readValue(sqlite3_stmt* st, int i, ColKind kind, TextCache* cache = nullptr) {
+Variant readValue(sqlite3_stmt* st, int i, ColKind kind, TextCache::Column* cache = nullptr) {
     if (kind == ColKind::Text && cache) {  // the common case, with one call less
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
         if (!t) return sqlite3_column_type(st, i) == SQLITE_NULL ? Variant::null() : Variant(QString());
@@ -191,7 +217,7 @@ Variant readValue(sqlite3_stmt* st, int i, ColKind kind, TextCache* cache = null
 
 class SqliteCursor final : public Cursor {
 public:
-    SqliteCursor(sqlite3* db, sqlite3_stmt* st, int firstStep) : db_(db), st_(st) {
+    SqliteCursor(sqlite3* db, sqlite3_stmt* st, int firstStep, TextCache* texts) : db_(db), st_(st), texts_(texts) {
         const int n = sqlite3_column_count(st);
         names_.reserve(n);
         kinds_.reserve(n);
@@ -214,14 +240,14 @@ public:
     }
     DataMatrix fetchRows(int maxRows) override {
         const int fields = fieldCount();
-        std::vector<std::unique_ptr<TextCache>> caches(static_cast<size_t>(fields));
-        for (int f = 0; f < fields; ++f)
-            if (kinds_[static_cast<size_t>(f)] == ColKind::Text) caches[static_cast<size_t>(f)] = std::make_unique<TextCache>();
+        std::vector<TextCache::Column> columns(static_cast<size_t>(fields), TextCache::Column(texts_));
         return collectRows(
             fields, maxRows, [this] { return eof_; },
             [&](std::vector<Variant>& cells) {
-                for (int f = 0; f < fields; ++f)
-                    cells.push_back(readValue(st_, f, kinds_[static_cast<size_t>(f)], caches[static_cast<size_t>(f)].get()));
+                for (int f = 0; f < fields; ++f) {
+                    const ColKind kind = kinds_[static_cast<size_t>(f)];
+                    cells.push_back(readValue(st_, f, kind, kind == ColKind::Text ? &columns[static_cast<size_t>(f)] : nullptr));
+                }
             },
             [this] { step(); });
     }
@@ -241,6 +267,7 @@ private:
 
     sqlite3* db_;
     sqlite3_stmt* st_;
+    TextCache* texts_;  // the connection's; a cursor never outlives its connection
     std::vector<QString> names_;
     std::vector<ColKind> kinds_;
     bool eof_ = true;
@@ -248,8 +275,9 @@ private:
 
 // Idle connections kept for the next Open of the same files, as the server's provider pools
 // its sessions: opening the files and reading their schema costs more than a short query.
-// What a connection learns about its files: the columns of INSERTs without a column list and
-// the translations of the statements it ran last (the program repeats its statements).
+// What a connection keeps from one statement to the next: the columns of INSERTs without a
+// column list, the translations of the statements it ran last (the program repeats its
+// statements) and the short texts it read.
 class TranslationCache {
 public:
     const QByteArray* find(const QString& sql) {
@@ -279,15 +307,16 @@ private:
     std::vector<Entry> entries_;  // the most recently used first
 };
 
-struct SchemaCaches {
+struct ConnectionCaches {
     QHash<QString, QStringList> insertColumns;
     TranslationCache translations;
+    TextCache texts;
 };
 
 struct IdleConnection {
     QString key;
     sqlite3* db;
-    SchemaCaches caches;
+    ConnectionCaches caches;
 };
 
 class ConnectionPool {
@@ -328,7 +357,7 @@ ConnectionPool& pool() {
 
 class SqliteSession final : public Session {
 public:
-    SqliteSession(sqlite3* db, const QString& mainName, QString poolKey, SchemaCaches caches = {})
+    SqliteSession(sqlite3* db, const QString& mainName, QString poolKey, ConnectionCaches caches = {})
         : db_(db),
           poolKey_(std::move(poolKey)),
           translator_(mainName, [this](const QString& schema, const QString& table) {
@@ -365,7 +394,7 @@ public:
                 raise(db_, first);
             }
             if (sqlite3_column_count(st) > 0) {
-                result = std::make_unique<SqliteCursor>(db_, st, first);
+                result = std::make_unique<SqliteCursor>(db_, st, first, &caches_.texts);
             } else {
                 sqlite3_finalize(st);
                 result.reset();
@@ -441,7 +470,7 @@ private:
     sqlite3* db_;
     QString poolKey_;
     TSqlTranslator translator_;
-    SchemaCaches caches_;
+    ConnectionCaches caches_;
     int timeout_ = -1;
 };
 
