@@ -116,6 +116,23 @@ TEST_F(ConnectionTest, ForwardReadingGetRowsAndMoveFirst) {
     EXPECT_EQ(rs.State(), adStateClosed);
 }
 
+TEST_F(ConnectionTest, RepeatedTextsComeBackAsThemselves) {
+    // Short texts that repeat are shared between rows and statements; texts alike at both ends
+    // must still come back as themselves.
+    const QStringList texts = {QStringLiteral("FILTRO-A-ACEITE-X"), QStringLiteral("FILTRO-B-ACEITE-X"),
+                               QStringLiteral("Bujía"), QString(), QStringLiteral("FILTRO-A-ACEITE-XY")};
+    cn.Open();
+    Recordset rs;
+    rs.Open(QStringLiteral("CREATE TABLE Textos (n INTEGER, t TEXT)"), cn);
+    for (int i = 0; i < 40; ++i)
+        rs.Open(QStringLiteral("INSERT INTO Textos VALUES (%1,'%2')").arg(i).arg(texts[i % texts.size()]), cn);
+    for (int pass = 0; pass < 2; ++pass) {
+        const DataMatrix m = rows(QStringLiteral("SELECT t FROM Textos ORDER BY n"));
+        ASSERT_EQ(m.rowCount(), 40);
+        for (int i = 0; i < 40; ++i) EXPECT_EQ(m.at(0, i).toString(), texts[i % texts.size()]) << i;
+    }
+}
+
 TEST_F(ConnectionTest, TextComparesWithoutCaseOrTrailingBlanksButWithAccents) {
     cn.Open();
     EXPECT_EQ(rows(QStringLiteral("SELECT prod FROM Productos WHERE codi='a-1   '")).rowCount(), 1);
