@@ -6,6 +6,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <array>
 #include <vector>
 
 namespace db {
@@ -105,49 +106,42 @@ private:
         for (size_t i = 0; i < names_.size(); ++i) row_[i] = read(static_cast<SQLUSMALLINT>(i + 1), types_[i], scales_[i]);
     }
 
+    // A value of fixed size: Null, or what `make` builds from the bytes the driver wrote.
+    template <typename T, typename Make>
+    Variant fixed(SQLUSMALLINT col, SQLSMALLINT cType, Make make) {
+        T v{};
+        SQLLEN ind = 0;
+        check(SQLGetData(st_, col, cType, &v, sizeof v, &ind), SQL_HANDLE_STMT, st_);
+        return ind == SQL_NULL_DATA ? Variant::null() : make(v);
+    }
+
     Variant read(SQLUSMALLINT col, SQLSMALLINT type, SQLSMALLINT scale) {
         SQLLEN ind = 0;
         switch (type) {
-            case SQL_BIT: {
-                unsigned char b = 0;
-                check(SQLGetData(st_, col, SQL_C_BIT, &b, sizeof b, &ind), SQL_HANDLE_STMT, st_);
-                return ind == SQL_NULL_DATA ? Variant::null() : Variant(b != 0);
-            }
+            case SQL_BIT:
+                return fixed<unsigned char>(col, SQL_C_BIT, [](unsigned char b) { return Variant(b != 0); });
             case SQL_TINYINT:
-            case SQL_SMALLINT: {
-                SQLSMALLINT v = 0;
-                check(SQLGetData(st_, col, SQL_C_SSHORT, &v, sizeof v, &ind), SQL_HANDLE_STMT, st_);
-                return ind == SQL_NULL_DATA ? Variant::null() : Variant(static_cast<std::int16_t>(v));
-            }
+            case SQL_SMALLINT:
+                return fixed<SQLSMALLINT>(col, SQL_C_SSHORT, [](SQLSMALLINT v) { return Variant(static_cast<std::int16_t>(v)); });
             case SQL_INTEGER:
-            case SQL_BIGINT: {
-                SQLBIGINT v = 0;
-                check(SQLGetData(st_, col, SQL_C_SBIGINT, &v, sizeof v, &ind), SQL_HANDLE_STMT, st_);
-                return ind == SQL_NULL_DATA ? Variant::null() : integerValue(v);
-            }
+            case SQL_BIGINT:
+                return fixed<SQLBIGINT>(col, SQL_C_SBIGINT, [](SQLBIGINT v) { return integerValue(v); });
             case SQL_REAL:
             case SQL_FLOAT:
-            case SQL_DOUBLE: {
-                double v = 0;
-                check(SQLGetData(st_, col, SQL_C_DOUBLE, &v, sizeof v, &ind), SQL_HANDLE_STMT, st_);
-                return ind == SQL_NULL_DATA ? Variant::null() : Variant(v);
-            }
+            case SQL_DOUBLE:
+                return fixed<double>(col, SQL_C_DOUBLE, [](double v) { return Variant(v); });
             case SQL_DECIMAL:
-            case SQL_NUMERIC: {
-                char buf[64] = {};
-                check(SQLGetData(st_, col, SQL_C_CHAR, buf, sizeof buf, &ind), SQL_HANDLE_STMT, st_);
-                if (ind == SQL_NULL_DATA) return Variant::null();
-                const double d = QByteArray(buf).trimmed().toDouble();
-                return scale <= 4 ? Variant(Currency::fromDouble(d)) : Variant(d);
-            }
+            case SQL_NUMERIC:
+                return fixed<std::array<char, 64>>(col, SQL_C_CHAR, [scale](const std::array<char, 64>& buf) {
+                    const double d = QByteArray(buf.data()).trimmed().toDouble();
+                    return scale <= 4 ? Variant(Currency::fromDouble(d)) : Variant(d);
+                });
             case SQL_TYPE_DATE:
             case SQL_TYPE_TIMESTAMP:
-            case SQL_DATETIME: {
-                SQL_TIMESTAMP_STRUCT ts{};
-                check(SQLGetData(st_, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind), SQL_HANDLE_STMT, st_);
-                if (ind == SQL_NULL_DATA) return Variant::null();
-                return Variant::date(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
-            }
+            case SQL_DATETIME:
+                return fixed<SQL_TIMESTAMP_STRUCT>(col, SQL_C_TYPE_TIMESTAMP, [](const SQL_TIMESTAMP_STRUCT& ts) {
+                    return Variant::date(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
+                });
             case SQL_BINARY:
             case SQL_VARBINARY:
             case SQL_LONGVARBINARY: {

@@ -28,9 +28,9 @@ protected:
         ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db,
                                "CREATE TABLE t (id INTEGER PRIMARY KEY, nomb VARCHAR(20) NOT NULL UNIQUE, "
-                               "prec DOUBLE, alta TIMESTAMP, cant SMALLINT);"
-                               "INSERT INTO t VALUES (1, 'año', 12.5, '2024-01-15 10:20:30', 3);"
-                               "INSERT INTO t VALUES (2, 'b', NULL, NULL, NULL);",
+                               "prec DOUBLE, alta TIMESTAMP, cant SMALLINT, acti BIT);"
+                               "INSERT INTO t VALUES (1, 'año', 12.5, '2024-01-15 10:20:30', 3, 1);"
+                               "INSERT INTO t VALUES (2, 'b', NULL, NULL, NULL, NULL);",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(OdbcTest, SelectsTypedColumns) {
     Recordset rs;
-    rs.Open(QStringLiteral("SELECT id, nomb, prec, alta, cant FROM t ORDER BY id"), cn);
+    rs.Open(QStringLiteral("SELECT id, nomb, prec, alta, cant, acti FROM t ORDER BY id"), cn);
     ASSERT_EQ(rs.State(), adStateOpen);
     EXPECT_EQ(rs.Fields(0).Value(), Variant(1));
     EXPECT_EQ(rs.Fields(QStringLiteral("NOMB")).Value(), Variant(u"año"));
@@ -54,9 +54,10 @@ TEST_F(OdbcTest, SelectsTypedColumns) {
     EXPECT_TRUE(rs.Fields(3).isDate());
     EXPECT_EQ(rs.Fields(3).Value(), Variant::date(2024, 1, 15, 10, 20, 30));
     EXPECT_EQ(rs.Fields(4).Value().type(), Variant::Type::Int16);
+    EXPECT_EQ(rs.Fields(5).Value(), Variant(true));
     const DataMatrix m = rs.GetRows();
     EXPECT_EQ(m.rowCount(), 2);
-    EXPECT_TRUE(m.at(2, 1).isNull());
+    for (int f = 2; f <= 5; ++f) EXPECT_TRUE(m.at(f, 1).isNull()) << f;
     EXPECT_TRUE(rs.Eof());
     rs.MoveFirst();
     EXPECT_EQ(rs.Fields(0).Value(), Variant(1));
