@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <climits>
 #include <mutex>
 #include <cstring>
@@ -60,16 +61,19 @@ enum class ColKind { Auto, Int, Small, Bool, Real, Money, Date, Text, Blob };
 
 ColKind kindOf(const char* decl) {
     if (!decl || !*decl) return ColKind::Auto;
-    const QByteArray up = QByteArray(decl).toUpper();
-    if (up.contains("DATE") || up.contains("TIME")) return ColKind::Date;
-    if (up.startsWith("BIT") || up.contains("BOOL")) return ColKind::Bool;
-    if (up.contains("MONEY") || up.contains("DEC") || up.contains("NUMERIC") || up.contains("CURRENCY"))
-        return ColKind::Money;
-    if (up.contains("SMALLINT") || up.contains("TINYINT")) return ColKind::Small;
-    if (up.contains("INT")) return ColKind::Int;
-    if (up.contains("CHAR") || up.contains("TEXT") || up.contains("CLOB")) return ColKind::Text;
-    if (up.contains("BLOB") || up.contains("IMAGE") || up.contains("BINARY")) return ColKind::Blob;
-    if (up.contains("REAL") || up.contains("FLOA") || up.contains("DOUB")) return ColKind::Real;
+    char up[64];  // declared type names are short; a longer one is read by its beginning
+    size_t n = 0;
+    for (; decl[n] && n + 1 < sizeof up; ++n) up[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(decl[n])));
+    up[n] = 0;
+    auto has = [&](const char* word) { return std::strstr(up, word) != nullptr; };
+    if (has("DATE") || has("TIME")) return ColKind::Date;
+    if (std::strncmp(up, "BIT", 3) == 0 || has("BOOL")) return ColKind::Bool;
+    if (has("MONEY") || has("DEC") || has("NUMERIC") || has("CURRENCY")) return ColKind::Money;
+    if (has("SMALLINT") || has("TINYINT")) return ColKind::Small;
+    if (has("INT")) return ColKind::Int;
+    if (has("CHAR") || has("TEXT") || has("CLOB")) return ColKind::Text;
+    if (has("BLOB") || has("IMAGE") || has("BINARY")) return ColKind::Blob;
+    if (has("REAL") || has("FLOA") || has("DOUB")) return ColKind::Real;
     return ColKind::Auto;
 }
 
@@ -219,18 +223,20 @@ class SqliteCursor final : public Cursor {
 public:
     SqliteCursor(sqlite3* db, sqlite3_stmt* st, int firstStep, TextCache* texts) : db_(db), st_(st), texts_(texts) {
         const int n = sqlite3_column_count(st);
-        names_.reserve(n);
         kinds_.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            names_.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));
-            kinds_.push_back(kindOf(sqlite3_column_decltype(st, i)));
-        }
+        for (int i = 0; i < n; ++i) kinds_.push_back(kindOf(sqlite3_column_decltype(st, i)));
         eof_ = firstStep != SQLITE_ROW;
     }
     ~SqliteCursor() override { sqlite3_finalize(st_); }
 
-    int fieldCount() const override { return static_cast<int>(names_.size()); }
-    QString fieldName(int i) const override { return names_[static_cast<size_t>(i)]; }
+    int fieldCount() const override { return static_cast<int>(kinds_.size()); }
+    QString fieldName(int i) const override {
+        if (names_.empty()) {  // read when first asked for: reading all rows needs none
+            names_.reserve(kinds_.size());
+            for (int k = 0; k < fieldCount(); ++k) names_.push_back(QString::fromUtf8(sqlite3_column_name(st_, k)));
+        }
+        return names_[static_cast<size_t>(i)];
+    }
     bool eof() const override { return eof_; }
     Variant value(int i) const override { return readValue(st_, i, kinds_[static_cast<size_t>(i)]); }
     void moveNext() override { step(); }
@@ -268,7 +274,7 @@ private:
     sqlite3* db_;
     sqlite3_stmt* st_;
     TextCache* texts_;  // the connection's; a cursor never outlives its connection
-    std::vector<QString> names_;
+    mutable std::vector<QString> names_;
     std::vector<ColKind> kinds_;
     bool eof_ = true;
 };
