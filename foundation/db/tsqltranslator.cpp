@@ -1,6 +1,7 @@
 #include "db/tsqltranslator.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -73,12 +74,20 @@ struct Token {
     int depth = 0;            // parenthesis depth; a "(" and its ")" share the depth outside them
     QStringView source;       // the span of the statement
     QString text;             // when replaced
-    QString name;             // quoted identifiers: the name without quotes
-    QString before;           // inserted before / after the token on output
-    QString after;
+    // Kept apart, as few tokens have them: a statement's tokens stay small.
+    struct Extra {
+        QString name;    // quoted identifiers: the name without quotes
+        QString before;  // inserted before / after the token on output
+        QString after;
+    };
+    std::unique_ptr<Extra> extra;
+    Extra& more() {
+        if (!extra) extra = std::make_unique<Extra>();
+        return *extra;
+    }
 
     QStringView out() const { return replaced ? QStringView(text) : source; }
-    QStringView identName() const { return kind == Kind::QuotedIdent ? QStringView(name) : source; }
+    QStringView identName() const { return kind == Kind::QuotedIdent ? QStringView(extra->name) : source; }
     void replace(QString s) {
         text = std::move(s);
         replaced = true;
@@ -148,7 +157,7 @@ std::vector<Token> tokenize(QStringView s) {
                 ++i;
             }
             Token& t = push(Kind::QuotedIdent, start, i);
-            t.name = inner;
+            t.more().name = inner;
             t.kw = keywordOf(inner) == Kw::Dbo ? Kw::Dbo : Kw::None;
             if (c == u'[') {
                 inner.replace(u'"', QStringLiteral("\"\""));
@@ -253,9 +262,9 @@ public:
         QString s;
         s.reserve(sizeHint + 64);
         for (const Token& t : t_) {
-            if (!t.before.isEmpty()) s += t.before;
+            if (t.extra) s += t.extra->before;
             s += t.out();
-            if (!t.after.isEmpty()) s += t.after;
+            if (t.extra) s += t.extra->after;
         }
         return s;
     }
@@ -388,11 +397,11 @@ QString TSqlTranslator::translate(const QString& sql) const {
             }
             int tail = r.prev(end);
             while (tail > last && r.isPunct(tail, u';')) tail = r.prev(tail);
-            if (tail > last) r.at(tail).after += QStringLiteral(" LIMIT ") + limit;
+            if (tail > last) r.at(tail).more().after += QStringLiteral(" LIMIT ") + limit;
         } else if (kw == Kw::Delete) {
             // DELETE X WHERE -> DELETE FROM X WHERE
             const int j = r.next(i);
-            if (j >= 0 && r.isName(j) && !r.isWord(j, Kw::From)) r.at(j).before = QStringLiteral("FROM ");
+            if (j >= 0 && r.isName(j) && !r.isWord(j, Kw::From)) r.at(j).more().before = QStringLiteral("FROM ");
         } else if (kw == Kw::Insert) {
             // INSERT [INTO] X VALUES ( -> with the column list that leaves the identity out
             int j = r.next(i);
@@ -405,7 +414,7 @@ QString TSqlTranslator::translate(const QString& sql) const {
                 last = r.next(r.next(last));
                 parts << r.at(last).identName().toString();
             }
-            if (!into) r.at(j).before = QStringLiteral("INTO ");
+            if (!into) r.at(j).more().before = QStringLiteral("INTO ");
             if (!r.isWord(r.next(last), Kw::Values) || !insertColumns_) continue;
             const QString table = parts.takeLast();
             QString schema = parts.isEmpty() ? QString() : parts.last();
@@ -417,7 +426,7 @@ QString TSqlTranslator::translate(const QString& sql) const {
             if (cols.isEmpty()) continue;
             QStringList quoted;
             for (QString c : cols) quoted << u'"' + c.replace(u'"', QStringLiteral("\"\"")) + u'"';
-            r.at(last).after += QStringLiteral(" (") + quoted.join(u',') + u')';
+            r.at(last).more().after += QStringLiteral(" (") + quoted.join(u',') + u')';
         }
     }
 
