@@ -5,9 +5,9 @@
 //
 // The catalogue is made once by the demo maker in $ZQW_BENCH_FOLDER (default: a folder in the
 // temporary directory) and kept for later runs.
+#include "benchcatalogue.h"
 #include "db/sqlitefunctions.h"
 #include "db/tsqltranslator.h"
-#include "demobuilder.h"
 #include "globals.h"
 #include "kepdata.h"
 #include "sqlliterals.h"
@@ -25,27 +25,9 @@
 
 namespace {
 
-constexpr int kProducts = 200000;
+QString folder() { return benchCatalogue(); }
 
-QString folder() {
-    const QString env = qEnvironmentVariable("ZQW_BENCH_FOLDER");
-    return env.isEmpty() ? QDir::temp().filePath(QStringLiteral("zqw_bench_%1").arg(kProducts)) : env;
-}
-
-bool ensureCatalogue() {
-    const QString f = folder();
-    if (QFileInfo::exists(QDir(f).filePath(QStringLiteral("ZQW.db")))) return true;
-    std::fprintf(stderr, "making a catalogue of %d products in %s\n", kProducts, qPrintable(f));
-    DemoOptions options;
-    options.products = kProducts;
-    options.maxPictures = 0;
-    DemoBuilder builder(options);
-    if (!builder.build(f)) {
-        std::fprintf(stderr, "%s\n", qPrintable(builder.errorString()));
-        return false;
-    }
-    return true;
-}
+bool ensureCatalogue() { return !benchCatalogue().isEmpty(); }
 
 QString filter() {
     QString w;

@@ -2,10 +2,10 @@
 // statement, grid painted) against the engine's own time for the same two statements, and
 // "Hay más" loading a search of about 20,000 rows.
 //
-// The catalogue is built once into $ZQW_BENCH_DIR (default /tmp/zqw_bench_200k) and reused.
+// The catalogue is built once into $ZQW_BENCH_FOLDER (see benchcatalogue.h) and reused.
 
+#include "benchcatalogue.h"
 #include "busqueda.h"
-#include "demobuilder.h"
 #include "fVorn.h"
 #include "flexgrid.h"
 #include "globals.h"
@@ -28,28 +28,10 @@
 
 namespace {
 
-constexpr int kProductos = 200000;
-
 QString carpeta() {
-    static const QString dir = [] {
-        const QString d = qEnvironmentVariableIsEmpty("ZQW_BENCH_DIR")
-                              ? QStringLiteral("/tmp/zqw_bench_200k")
-                              : qEnvironmentVariable("ZQW_BENCH_DIR");
-        if (!QFileInfo::exists(d + "/ZQW.db")) {
-            std::fprintf(stderr, "building the %d-product catalogue in %s ...\n", kProductos,
-                         qPrintable(d));
-            DemoOptions o;
-            o.products = kProductos;
-            o.maxPictures = 0;
-            DemoBuilder b(o);
-            if (!b.build(d)) {
-                std::fprintf(stderr, "%s\n", qPrintable(b.errorString()));
-                std::exit(1);
-            }
-        }
-        return d;
-    }();
-    return dir;
+    const QString f = benchCatalogue();
+    if (f.isEmpty()) std::exit(1);
+    return f;
 }
 
 QString conexion() {
