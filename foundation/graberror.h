@@ -3,8 +3,11 @@
 #include <QList>
 #include <QString>
 
+#include "globals.h"
 #include "keperror.h"
 #include "variant.h"
+
+#include <functional>
 
 // Appends the error's block to "Error.log" in the current directory (Windows-1252, CR LF):
 //   (empty line)
@@ -25,3 +28,23 @@ void GrabaError(const QString& form, const QString& paso, const KepError& e,
 // The connection test's failure: GrabaError(frmName, "-0", e, cnErrors, SQLcmd when the
 // connection holds provider errors else "", end and show). Does not return.
 void ErrorConexion(const QString& frmName, const KepError& e, const QList<ProviderError>& cnErrors);
+
+// A procedure's error trap: unless ModoDebug is set, a KepError raised inside `cuerpo` is
+// logged with the form and step, the statement `sql` and the provider errors `errores` gives
+// at that moment, shown, and ends the program. With ModoDebug set the error goes on to the
+// caller.
+template <typename F>
+void ConTrampa(const QString& form, const QString& paso, F&& cuerpo, const QString& sql = QString(),
+               const std::function<QList<ProviderError>()>& errores = {}) {
+    if (ModoDebug) {
+        cuerpo();
+        return;
+    }
+    try {
+        cuerpo();
+    } catch (const KepError& e) {
+        GrabaError(form, paso, e, errores ? errores() : QList<ProviderError>(), sql, true,
+                   Variant(true));
+        throw;  // only reached when the logger did not end the program
+    }
+}

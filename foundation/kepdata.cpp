@@ -46,19 +46,9 @@ bool isSelectInto(const QString& sql) {
     return false;
 }
 
-// Runs fn under the member's trap: an error goes to the logger, which ends the program. With
-// ModoDebug set there is no trap and the error reaches the caller.
+// Runs fn under the member's trap (ConTrampa), with the main connection's provider errors.
 void kepData::trapped(const char* paso, const QString& sql, const std::function<void()>& fn) {
-    if (ModoDebug) {
-        fn();
-        return;
-    }
-    try {
-        fn();
-    } catch (const KepError& e) {
-        GrabaError(kForm, QString::fromLatin1(paso), e, cn1_.Errors(), sql, true, Variant(true));
-        throw;  // only reached when the logger did not end the program
-    }
+    ConTrampa(kForm, QString::fromLatin1(paso), fn, sql, [this] { return cn1_.Errors(); });
 }
 
 kepData::kepData() {

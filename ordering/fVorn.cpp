@@ -14,7 +14,7 @@
 #include "keptxt.h"
 #include "marco.h"
 #include "retenentrada.h"
-#include "trampa.h"
+#include "graberror.h"
 #include "ejecutasql.h"
 #include "loadedwindows.h"
 #include "uiservices.h"

@@ -6,7 +6,7 @@
 #include "kepdata.h"
 #include "kepgrid.h"
 #include "sqlliterals.h"
-#include "trampa.h"
+#include "graberror.h"
 
 void fVorn::TomaData1() {
     ConTrampa("fVorn", "TomaData1", [&] {

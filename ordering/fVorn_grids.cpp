@@ -9,7 +9,6 @@
 #include "globals.h"
 #include "kepgrid.h"
 #include "sqlliterals.h"
-#include "trampa.h"
 #include "uiservices.h"
 #include "utiles.h"
 

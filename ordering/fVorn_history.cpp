@@ -4,10 +4,10 @@
 #include "fVorn.h"
 
 #include "globals.h"
+#include "graberror.h"
 #include "kepdata.h"
 #include "kepgrid.h"
 #include "sqlliterals.h"
-#include "trampa.h"
 
 void fVorn::TomaData2() {
     ConTrampa("fVorn", "TomaData2", [&] {

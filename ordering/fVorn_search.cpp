@@ -12,7 +12,7 @@
 #include "keptxt.h"
 #include "retenentrada.h"
 #include "sqlliterals.h"
-#include "trampa.h"
+#include "graberror.h"
 #include "uiservices.h"
 
 #include <QApplication>

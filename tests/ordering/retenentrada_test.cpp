@@ -1,4 +1,5 @@
 #include "retenentrada.h"
+#include "teclas.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,6 @@ struct Ventana {
         w.show();
     }
 };
-
-void teclea(QWidget* w, const QString& texto) {
-    for (QChar c : texto) {
-        QKeyEvent p(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &p);
-        QKeyEvent r(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &r);
-    }
-}
 
 void pulsa(QWidget* w) {
     const QPointF p(w->width() / 2.0, w->height() / 2.0);

@@ -2,6 +2,7 @@
 // the login.
 
 #include "fVorn.h"
+#include "teclas.h"
 
 #include "demodb.h"
 #include "flexgrid.h"
@@ -43,15 +44,6 @@ const QString kDesde = QStringLiteral(
 // Lets posted events run, also those posted while they run.
 void vacia() {
     for (int i = 0; i < 10; ++i) QApplication::processEvents();
-}
-
-void teclea(QWidget* w, const QString& texto) {
-    for (QChar c : texto) {
-        QKeyEvent p(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &p);
-        QKeyEvent r(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &r);
-    }
 }
 
 class VentanaPrincipal : public ::testing::Test {

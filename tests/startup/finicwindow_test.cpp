@@ -2,6 +2,7 @@
 
 #include "areatrabajo.h"
 #include "keptxt.h"
+#include "teclas.h"
 #include "utiles.h"
 
 #include <QApplication>
@@ -19,13 +20,6 @@ namespace {
 using LoginWindow = StartupTest;
 
 const QString kKey = QString::fromUtf16(registro::kKeyZqw);
-
-void type(QWidget* target, int key, const QString& text = QString()) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-}
 
 }  // namespace
 
@@ -74,7 +68,7 @@ TEST_F(LoginWindow, UserBoxDropsHyphensAndDots) {
     QWidget* editor = w.txtUser->editor();
     const QString keys = QStringLiteral("20-1.3");
     for (const QChar c : keys) {
-        type(editor, c == u'-' ? Qt::Key_Minus : c == u'.' ? Qt::Key_Period : Qt::Key_0 + c.digitValue(), c);
+        pulsa(editor, c == u'-' ? Qt::Key_Minus : c == u'.' ? Qt::Key_Period : Qt::Key_0 + c.digitValue(), c);
         EXPECT_FALSE(w.txtUser->Text().contains(u'-'));
         EXPECT_FALSE(w.txtUser->Text().contains(u'.'));
     }
@@ -82,13 +76,13 @@ TEST_F(LoginWindow, UserBoxDropsHyphensAndDots) {
     EXPECT_EQ(w.GTag(QStringLiteral("user")), Variant("2013"));
 
     // A separator typed in the middle goes, and the caret stays where the customer types.
-    type(editor, Qt::Key_Home);
-    type(editor, Qt::Key_Right);
-    type(editor, Qt::Key_Right);
-    type(editor, Qt::Key_Minus, QStringLiteral("-"));
+    pulsa(editor, Qt::Key_Home);
+    pulsa(editor, Qt::Key_Right);
+    pulsa(editor, Qt::Key_Right);
+    pulsa(editor, Qt::Key_Minus, QStringLiteral("-"));
     EXPECT_EQ(w.txtUser->Text(), QStringLiteral("2013"));
     EXPECT_EQ(w.txtUser->SelStart(), 2);
-    type(editor, Qt::Key_9, QStringLiteral("9"));
+    pulsa(editor, Qt::Key_9, QStringLiteral("9"));
     EXPECT_EQ(w.txtUser->Text(), QStringLiteral("20913"));
     // A pasted CUIT in its printed form leaves the caret at its end.
     w.txtUser->setText(QStringLiteral("30-71234567-1"));
@@ -117,7 +111,7 @@ TEST_F(LoginWindow, EnterAndTabInThePasswordGoToTheLoginButton) {
     for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab}) {
         w.txtPwd->setFocus();
         ASSERT_TRUE(w.txtPwd->hasFocus());
-        type(w.txtPwd, key);
+        pulsa(w.txtPwd, key);
         EXPECT_TRUE(w.cmdSes->hasFocus()) << key;
     }
     // The key is not a click.
@@ -127,8 +121,8 @@ TEST_F(LoginWindow, EnterAndTabInThePasswordGoToTheLoginButton) {
     // While the button is disabled (during the hand-over) the keys do no harm.
     w.cmdSes->setEnabled(false);
     w.txtPwd->setFocus();
-    type(w.txtPwd, Qt::Key_Return);
-    type(w.txtPwd, Qt::Key_Tab);
+    pulsa(w.txtPwd, Qt::Key_Return);
+    pulsa(w.txtPwd, Qt::Key_Tab);
     EXPECT_TRUE(w.txtPwd->hasFocus());
 }
 
@@ -139,9 +133,9 @@ TEST_F(LoginWindow, EnterTwiceFromThePasswordLogsIn) {
     w->txtUser->setText(QStringLiteral("30712345671"));
     w->txtPwd->setText(QStringLiteral("wrong"));
     w->txtPwd->setFocus();
-    type(w->txtPwd, Qt::Key_Return);
+    pulsa(w->txtPwd, Qt::Key_Return);
     ASSERT_TRUE(w->cmdSes->hasFocus());
-    type(w->cmdSes, Qt::Key_Return);
+    pulsa(w->cmdSes, Qt::Key_Return);
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Usuario o Contraseña inválidos"));
 }

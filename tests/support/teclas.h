@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QString>
+#include <QWidget>
+
+// Presses and releases one key on a widget, as the keyboard would.
+inline void pulsa(QWidget* w, int key, const QString& texto = QString(),
+                  Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, texto);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, texto);
+    QApplication::sendEvent(w, &release);
+}
+
+// Types each character of `texto` into a widget.
+inline void teclea(QWidget* w, const QString& texto) {
+    for (QChar c : texto) pulsa(w, 0, QString(c));
+}
