@@ -1,0 +1,84 @@
+#pragma once
+
+// The main window offscreen on a fresh copy of the demo database, as the customer finds it
+// after the login: the fixture every main-window test shares.
+
+#include "fVorn.h"
+
+#include "demodb.h"
+#include "flexgrid.h"
+#include "globals.h"
+#include "kepcbo.h"
+#include "kepcbotxt.h"
+#include "kepgrid.h"
+#include "keptxb.h"
+#include "keptxt.h"
+#include "scriptedui.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QScrollBar>
+
+// The product rows the list shows for a condition, counted straight in SQLite.
+inline const QString kDesde = QStringLiteral(
+    "FROM Productos p LEFT JOIN MarcasProductos m ON p.pmar=m.pmar "
+    "LEFT JOIN ProdMarca pm ON p.prod=pm.prod LEFT JOIN MarcasAutomoviles a ON a.amar=pm.amar "
+    "LEFT JOIN Rubros r ON p.rubr=r.rubr "
+    "WHERE IFNULL(p.prec,0)<>0 AND p.acti=1 AND IFNULL(p.list,0)=1");
+
+// Lets posted events run, also those posted while they run.
+inline void vacia() {
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+}
+
+class VentanaPrincipal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(demo.isValid());
+        CadenaConexion = demo.connectionString();
+        CadenaConexion2.clear();
+        ModoSQL = true;
+        NombreEquipo = "TEST";
+        cliente = demo.value("SELECT clie FROM Clientes ORDER BY clie LIMIT 1");
+        f = std::make_unique<fVorn>();
+        f->msClie = cliente;
+        f->msClieNom = "Taller Norte";
+    }
+    void TearDown() override {
+        if (f) f->hide();
+        f.reset();
+    }
+
+    void abre() {
+        f->show();
+        QApplication::processEvents();
+    }
+
+    int total(const QString& cond = QString()) const {
+        return demo.value("SELECT COUNT(*) " + kDesde + cond).toInt();
+    }
+    QString lblCant() const { return f->lblCant->text(); }
+    // Data rows shown: an empty list leaves only the title row.
+    int filas() const { return f->msg[0]->Rows() == 1 ? 0 : f->grd0->LimGS(2) + 1; }
+    QString celda(int fila, int col) const { return f->msg[0]->TextMatrix(fila + 1, col); }
+
+    TempCwd cwd;
+    ScriptedUi ui;
+    DemoDb demo;
+    QString cliente;
+    std::unique_ptr<fVorn> f;
+};
