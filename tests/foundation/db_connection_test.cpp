@@ -143,6 +143,33 @@ TEST_F(ConnectionTest, TextComparesWithoutCaseOrTrailingBlanksButWithAccents) {
     EXPECT_EQ(ordered.at(0, 1), Variant("b-2"));
 }
 
+TEST_F(ConnectionTest, TextExpressionsKeepTheColumnsCollation) {
+    cn.Open();
+    Recordset rs;
+    rs.Open(QStringLiteral("CREATE TABLE Marcas (amar INTEGER, nomb TEXT COLLATE ZQW_CI_AS)"), cn);
+    rs.Open(QStringLiteral("INSERT INTO Marcas VALUES (1,'Zastava'),(2,'alfa romeo'),(3,NULL),(4,'Fiat'),(5,'ÁGUILA')"), cn);
+    const auto column = [&](const QString& sql) {
+        QStringList out;
+        const DataMatrix m = rows(sql);
+        for (int r = 0; r < m.rowCount(); ++r) out << m.at(0, r).toString();
+        return out;
+    };
+    const QStringList ordered = {"", "ÁGUILA", "alfa romeo", "Fiat", "Zastava"};
+    // The price list by car make: grouped in a subquery, ordered by the expression's name.
+    EXPECT_EQ(column(QStringLiteral("SELECT amar FROM (SELECT ISNULL(nomb,'') amar FROM Marcas) t "
+                                    "GROUP BY amar ORDER BY amar")),
+              ordered);
+    EXPECT_EQ(column(QStringLiteral("SELECT ISNULL(nomb,'') FROM Marcas ORDER BY ISNULL(nomb,'')")), ordered);
+    EXPECT_EQ(column(QStringLiteral("SELECT REPLACE(nomb,' ','-') x FROM Marcas WHERE nomb IS NOT NULL ORDER BY x")),
+              QStringList({"ÁGUILA", "alfa-romeo", "Fiat", "Zastava"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT CAST(nomb AS NVARCHAR(20))+'.' x FROM Marcas WHERE amar<>3 ORDER BY x")),
+              QStringList({"ÁGUILA.", "alfa romeo.", "Fiat.", "Zastava."}));
+    EXPECT_EQ(column(QStringLiteral("SELECT amar FROM Marcas WHERE ISNULL(nomb,'')='FIAT  ' OR nomb+''='águila'")),
+              QStringList({"4", "5"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT MIN(ISNULL(nomb,'?')) FROM Marcas")), QStringList({"?"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT MAX(ISNULL(nomb,'')) FROM Marcas")), QStringList({"Zastava"}));
+}
+
 TEST_F(ConnectionTest, ActionStatementsIdentityAndTheOrderDatabase) {
     cn.Open();
     Recordset rs;
