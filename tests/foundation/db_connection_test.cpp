@@ -274,6 +274,28 @@ TEST_F(ConnectionTest, TransactionsCommitAndRollBack) {
     EXPECT_NE(errorOf([&] { cn.CommitTrans(); }), 0);
 }
 
+// A repeatable-read transaction holds the write lock from its start, so that what it reads
+// stays as it was until it writes; read committed takes no lock until it writes.
+TEST_F(ConnectionTest, RepeatableReadLocksFromTheStartOfTheTransaction) {
+    cn.Open();
+    EXPECT_EQ(cn.IsolationLevel(), adXactReadCommitted);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((db.folder() + QStringLiteral("/ZQW.db")).toUtf8().constData(), &other), SQLITE_OK);
+    auto otherWrites = [&] {  // without waiting
+        const int rc = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc == SQLITE_OK;
+    };
+    for (const int level : {adXactReadCommitted, adXactRepeatableRead, adXactSerializable}) {
+        cn.setIsolationLevel(level);
+        cn.BeginTrans();
+        EXPECT_EQ(otherWrites(), level == adXactReadCommitted) << level;
+        cn.RollbackTrans();
+        EXPECT_TRUE(otherWrites()) << level;
+    }
+    sqlite3_close(other);
+}
+
 TEST_F(ConnectionTest, AReopenedConnectionStartsAfresh) {
     // Closed connections are kept for reuse; a reopened one must behave as a new one.
     cn.Open();
