@@ -105,6 +105,18 @@ public:
     bool Cargando = false;
     qint32 TotaRegi = 0;
 
+    // ---- product detail ---------------------------------------------------------------------
+    // A click on a product row shows its picture, name, notes and prices and highlights it.
+    void msg_Click(int Index);
+    void PoneImag(qint32 prod);
+    // Highlights absolute row r of msg(g) and restores the row highlighted before to its
+    // stripe; with SoloBlanco True only restores.
+    void PintaMsg(qint16 r, qint16 g, const Variant& SoloBlanco = Variant());
+    void TomaDataProv(const QString& prov, const QString& nota);
+    void TomaDataPrec(qint32 prod, Currency prec, Currency piva);
+    void CalcTota();
+    void tnu_Change(int Index);
+
     // ---- cart -------------------------------------------------------------------------------
     // The cart's lines live in ZQW_VORN.dbo.PediItemCar (this workstation, this customer, not
     // yet ordered); every change is written there at once.
@@ -137,6 +149,12 @@ public:
     void TomaData2();
     void TomaData3();
     void LeeRegi();
+
+    // ---- order history --------------------------------------------------------------------
+    // The tab control's change of tab (the tab shown now is what counts) and the order
+    // chooser's change.
+    void stab_Click();
+    void cbt_Change();
     std::array<Variant, 2> FilaPintada;
 
     // ---- layout ---------------------------------------------------------------------------
@@ -209,6 +227,7 @@ private:
     void CreaControles();
     void ConectaEventos();
     void ConectaCarrito();
+    void ConectaDetalle();
     kepData& Datos();
     void RegistraMetodos();
     void CargaListaProductos();
