@@ -8,6 +8,10 @@
 #include "uiservices.h"
 
 #include <QFile>
+#include <QProcess>
+
+#include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +196,63 @@ TEST_F(NumeradorTest, KeyedSeriesPerTableAndKey) {
     EXPECT_EQ(usaK(9, u"x"_qs), 1);
     EXPECT_EQ(SQLcmd, u"UPDATE InternoK SET inte=2 WHERE tipo=1 AND tabl=9 AND clav='x'");
     EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+// Two workstations draw from the same series at once, each keeping three numbers of four and
+// giving the fourth back: no number is handed out twice, and every number below the counter
+// is either kept by one of them or lies in the table, given back, exactly once.
+TEST_F(NumeradorTest, TwoWorkstationsDrawingAtOnceNeverShareANumber) {
+    constexpr int kDraws = 100;
+    {
+        kepInte settle;  // the database in its working mode before both open it
+        settle.CreaInterno(1);
+        settle.Numero();
+        settle.Usado = true;
+    }
+    QProcess puestos[2];
+    for (QProcess& p : puestos) {
+        p.setProgram(QStringLiteral(ZQW_NUMERADOR_PUESTO));
+        p.setArguments({db.connectionString(), QString::number(kDraws)});
+        p.start();
+    }
+    for (QProcess& p : puestos) {  // both ready before either draws
+        while (!p.canReadLine()) ASSERT_TRUE(p.waitForReadyRead(30000)) << p.errorString().toStdString();
+        ASSERT_EQ(p.readLine(), "listo\n");
+    }
+    for (QProcess& p : puestos) p.write("\n");
+    std::map<char, std::multiset<int>> kept;
+    std::map<char, int> drawn;
+    for (QProcess& p : puestos) {
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+        for (const QByteArray& line : lines) {
+            const QList<QByteArray> f = line.split(' ');
+            if (line.startsWith("BOX")) ADD_FAILURE() << line.toStdString();
+            if (f.size() != 3) continue;
+            ++drawn[f[0][0]];
+            if (f[2] == "1") kept[f[0][0]].insert(f[1].toInt());
+        }
+    }
+    auto check = [&](char serie, const QStringList& rows) {
+        EXPECT_EQ(drawn[serie], 2 * kDraws) << serie;
+        std::multiset<int> all = kept[serie];
+        int counter = 0;
+        for (const QString& r : rows) {
+            const QStringList tipoInte = r.split(u':');
+            if (tipoInte[0] == u"1")
+                counter = tipoInte[1].toInt();
+            else
+                all.insert(tipoInte[1].toInt());
+        }
+        EXPECT_EQ(std::set<int>(kept[serie].begin(), kept[serie].end()).size(), kept[serie].size()) << serie;
+        std::multiset<int> expected;
+        for (int n = 1; n < counter; ++n) expected.insert(n);
+        EXPECT_EQ(all, expected) << serie;
+        EXPECT_GE(counter, 2 * kDraws * 3 / 4) << serie;
+    };
+    check('I', interno(7));
+    check('K', internoK(7, u"Señal"_qs));
 }
 
 // Each object repeats a draw only on its own retried error, a bounded number of times, then
