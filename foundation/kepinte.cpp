@@ -37,10 +37,9 @@ std::int32_t kepInte::Numero() {
     Connection& cn = conexion();
     Recordset& rs = registros();
     const QString t = QString::number(TablaI);
-    try {
+    auto antes = [&] {
         cn.setConnectionString(CadenaConexion);
         cn.Open();
-
         // A number given back at or above the counter would be handed out twice: say so.
         SQLcmd = QStringLiteral("SELECT inte FROM interno WHERE tabl=") + t + QStringLiteral(" AND tipo=0") +
                  QStringLiteral(" AND inte>=(SELECT inte FROM interno WHERE tabl=") + t +
@@ -51,38 +50,33 @@ std::int32_t kepInte::Numero() {
                             QStringLiteral("Problema con número ") + rs.Fields(QStringLiteral("inte")).Value().toString(),
                             MsgButtons::Ok);
         rs.Close();
-
-        const std::int32_t n = conReintentos(cn, KepError::kIntegrityViolation, [&] {
-            if (rs.State() != adStateClosed) rs.Close();  // left open by a failed try
-            cn.setIsolationLevel(adXactRepeatableRead);
-            cn.BeginTrans();
-            // The lowest row of the series wins, whatever its kind: numbers given back go
-            // out again, lowest first, before the counter advances.
-            SQLcmd = QStringLiteral("SELECT TOP 1 * FROM Interno WHERE tabl=") + t + QStringLiteral(" ORDER BY inte");
-            ejecuta(rs, cn, adOpenKeyset, adLockPessimistic);
-            std::int32_t drawn = 1;
-            if (rs.Eof()) {
-                SQLcmd = QStringLiteral("INSERT INTO Interno VALUES (") + SQLnum(Variant(TablaI)) + QStringLiteral(",1,2)");
-            } else {
-                drawn = rs.Fields(QStringLiteral("inte")).Value().toInt();
-                if (rs.Fields(QStringLiteral("tipo")).Value().toInt() == 0)
-                    SQLcmd = QStringLiteral("DELETE Interno WHERE tipo=0 AND tabl=") + t + QStringLiteral(" AND inte=") +
-                             QString::number(drawn);
-                else
-                    SQLcmd = QStringLiteral("UPDATE Interno SET inte=") + QString::number(drawn + 1) +
-                             QStringLiteral(" WHERE tipo=1 AND tabl=") + t;
-            }
-            rs.Close();
-            ejecuta(rs, cn, adOpenKeyset, adLockPessimistic);
-            cn.CommitTrans();
-            return drawn;
-        });
-        cn.Close();
-        numero_ = n;
-        return n;
-    } catch (const KepError& e) {
-        terminaNumero(cn, e, appTitle());
-    }
+    };
+    auto intento = [&] {
+        cn.setIsolationLevel(adXactRepeatableRead);
+        cn.BeginTrans();
+        // The lowest row of the series wins, whatever its kind: numbers given back go out
+        // again, lowest first, before the counter advances.
+        SQLcmd = QStringLiteral("SELECT TOP 1 * FROM Interno WHERE tabl=") + t + QStringLiteral(" ORDER BY inte");
+        ejecuta(rs, cn, adOpenKeyset, adLockPessimistic);
+        std::int32_t drawn = 1;
+        if (rs.Eof()) {
+            SQLcmd = QStringLiteral("INSERT INTO Interno VALUES (") + SQLnum(Variant(TablaI)) + QStringLiteral(",1,2)");
+        } else {
+            drawn = rs.Fields(QStringLiteral("inte")).Value().toInt();
+            if (rs.Fields(QStringLiteral("tipo")).Value().toInt() == 0)
+                SQLcmd = QStringLiteral("DELETE Interno WHERE tipo=0 AND tabl=") + t + QStringLiteral(" AND inte=") +
+                         QString::number(drawn);
+            else
+                SQLcmd = QStringLiteral("UPDATE Interno SET inte=") + QString::number(drawn + 1) +
+                         QStringLiteral(" WHERE tipo=1 AND tabl=") + t;
+        }
+        rs.Close();
+        ejecuta(rs, cn, adOpenKeyset, adLockPessimistic);
+        return drawn;
+    };
+    numero_ = sacaNumero(cn, rs, KepError::kIntegrityViolation, [](const KepError&) { return appTitle(); }, antes,
+                         intento);
+    return numero_;
 }
 
 void kepInte::FixProx(std::int32_t n) {

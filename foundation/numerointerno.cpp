@@ -8,6 +8,8 @@
 
 namespace numerointerno {
 
+namespace {
+
 std::int32_t conReintentos(Connection& cn, long long reintentable,
                            const std::function<std::int32_t()>& intento) {
     for (int vez = 1;; ++vez) {
@@ -26,7 +28,7 @@ std::int32_t conReintentos(Connection& cn, long long reintentable,
     }
 }
 
-void terminaNumero(Connection& cn, const KepError& e, const QString& titulo) {
+[[noreturn]] void terminaNumero(Connection& cn, const KepError& e, const QString& titulo) {
     ui().messageBox(MsgIcon::None, titulo, e.description(), MsgButtons::Ok);
     // The error may have come before the transaction began (or with the connection
     // closed): then there is nothing to roll back, and the program ends all the same.
@@ -36,6 +38,26 @@ void terminaNumero(Connection& cn, const KepError& e, const QString& titulo) {
     }
     ui().endProgram(0);
     Q_UNREACHABLE();  // a virtual call: the compiler does not see endProgram's [[noreturn]]
+}
+
+}  // namespace
+
+std::int32_t sacaNumero(Connection& cn, Recordset& rs, long long reintentable,
+                        const std::function<QString(const KepError&)>& titulo,
+                        const std::function<void()>& antes, const std::function<std::int32_t()>& intento) {
+    try {
+        antes();
+        const std::int32_t n = conReintentos(cn, reintentable, [&] {
+            if (rs.State() != adStateClosed) rs.Close();  // left open by a failed try
+            const std::int32_t drawn = intento();
+            cn.CommitTrans();
+            return drawn;
+        });
+        cn.Close();
+        return n;
+    } catch (const KepError& e) {
+        terminaNumero(cn, e, titulo(e));
+    }
 }
 
 void ejecuta(Recordset& rs, Connection& cn, int cursor, int lock) {

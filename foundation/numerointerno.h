@@ -18,16 +18,15 @@ namespace numerointerno {
 // error (another workstation holding the series, say) before it gives up.
 inline constexpr int kIntentos = 10;
 
-// Runs one draw, `intento`, from its retry point to its commit. When it fails with the error
-// numbered `reintentable`, the transaction on `cn` is rolled back and the draw runs again;
-// after kIntentos failures that error is raised with a description that says so. Any other
-// error goes on at once.
-std::int32_t conReintentos(Connection& cn, long long reintentable,
-                           const std::function<std::int32_t()>& intento);
-
-// The end of a draw that failed: the error's description in a plain box (OK only, no icon)
-// titled `titulo`, the open transaction rolled back, and the end of the program.
-[[noreturn]] void terminaNumero(Connection& cn, const KepError& e, const QString& titulo);
+// One draw under its trap. `antes` runs first (it opens the connection); then `intento` runs
+// from the retry point to the draw's last statement and returns the number, which is
+// committed. When `intento` fails with the error numbered `reintentable`, the transaction is
+// rolled back and it runs again, kIntentos times in all, after which that error fails the
+// draw with a description that says so. A draw that fails shows the error's description in a
+// plain box (OK only, no icon) titled by `titulo`, rolls back and ends the program.
+std::int32_t sacaNumero(Connection& cn, Recordset& rs, long long reintentable,
+                        const std::function<QString(const KepError&)>& titulo,
+                        const std::function<void()>& antes, const std::function<std::int32_t()>& intento);
 
 // Runs SQLcmd on `rs` over `cn` as a text command.
 void ejecuta(Recordset& rs, Connection& cn, int cursor, int lock);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -110,6 +111,41 @@ TEST_F(NumeradorTest, OnlyADrawnNumberNotUsedIsGivenBack) {
     EXPECT_EQ(interno(7), (QStringList{u"0:9"_qs, u"1:10"_qs}));
     EXPECT_EQ(usa(7), 9);
     EXPECT_EQ(interno(7), QStringList{u"1:10"_qs});
+}
+
+// The end of an object has no caller to take the give-back's error: it is logged and ends
+// the program through the error logger instead of bringing the program down.
+TEST_F(NumeradorTest, AGiveBackThatFailsEndsThroughTheErrorLog) {
+    // Services that end the program for real, first writing the log to the error output.
+    struct LogOnEnd final : UiServices {
+        MsgAnswer messageBox(MsgIcon, const QString& title, const QString&, MsgButtons) override {
+            std::fprintf(stderr, "box %s\n", qUtf8Printable(title));
+            return MsgAnswer::Ok;
+        }
+        void setBusy(bool) override {}
+        void processEvents() override {}
+        [[noreturn]] void endProgram(int code) override {
+            QFile log(QStringLiteral("Error.log"));
+            if (log.open(QIODevice::ReadOnly)) std::fprintf(stderr, "%s", log.readAll().constData());
+            std::fflush(stderr);
+            std::_Exit(code);
+        }
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LogOnEnd services;
+            setUiServices(&services);
+            {
+                kepInte k;
+                k.CreaInterno(7);
+                k.Numero();
+                db.exec(QStringLiteral("ALTER TABLE Interno RENAME TO InternoAparte"));
+            }
+            std::_Exit(3);  // not reached
+        },
+        ::testing::ExitedWithCode(0),
+        "box ERROR Detectado\\.\n.*Form:kepInte Paso:Class_Terminate   \r\n.*INSERT INTO Interno VALUES \\(7,0,1\\)\r\n");
 }
 
 TEST_F(NumeradorTest, ANumberGivenBackAtOrAboveTheCounterIsShownThenTheDrawGoesOn) {
