@@ -75,6 +75,7 @@ void fVorn::ConectaEventos() {
     connect(lblR, &QLabel::linkActivated, this, [this] { lblR_Click(); });
     connect(cmdSup, &QPushButton::clicked, this, [this] { cmdSup_Click(); });
     connect(tim, &QTimer::timeout, this, [this] { tim_Timer(); });
+    ConectaListaPrecios();
 }
 
 void fVorn::setVisible(bool visible) {
