@@ -507,8 +507,12 @@ bool writeDemoConfig(const QString& iniPath, const QString& folder, QString* err
         if (error) *error = file.errorString();
         return false;
     }
-    const QString text = QStringLiteral("[SQLR]\nSERVER: sqlite:%1\nBD: ZQW\nUSR: vorn\nPWD: %2\nPORT: 0\n")
-                             .arg(QDir(folder).absolutePath(), utiles().Cifra(QString()));
+    // Every section the mode words choose names the demo: SQLR (no mode word), SQLR2 (i2) and
+    // SQLL (sql, sqlpru; its login kind ignores user and password).
+    QString text;
+    for (const char* section : {"SQLR", "SQLR2", "SQLL"})
+        text += QStringLiteral("[%1]\nSERVER: sqlite:%2\nBD: ZQW\nUSR: vorn\nPWD: %3\nPORT: 0\n")
+                    .arg(QLatin1String(section), QDir(folder).absolutePath(), utiles().Cifra(QString()));
     file.write(text.toUtf8());
     if (!file.commit()) {
         if (error) *error = file.errorString();

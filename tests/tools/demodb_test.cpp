@@ -266,8 +266,11 @@ TEST(DemoConfig, PointsAtTheFolder) {
     QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(lines, (QStringList{"[SQLR]", "SERVER: sqlite:" + dir.filePath("demo"), "BD: ZQW", "USR: vorn",
-                                  "PWD: " + utiles().Cifra(QString()), "PORT: 0"}));
+    QStringList expected;
+    for (const QString section : {"[SQLR]", "[SQLR2]", "[SQLL]"})
+        expected << section << "SERVER: sqlite:" + dir.filePath("demo") << "BD: ZQW" << "USR: vorn"
+                 << "PWD: " + utiles().Cifra(QString()) << "PORT: 0";
+    EXPECT_EQ(lines, expected);
 }
 
 }  // namespace
