@@ -16,10 +16,6 @@
 namespace {
 
 QByteArray lee(const QString& ruta) {
-    if (qEnvironmentVariableIsSet("ZQW_MUESTRA")) {
-        QFile f(ruta);
-        if (f.open(QIODevice::ReadOnly)) fprintf(stderr, "---- %s\n%s----\n", qPrintable(ruta), f.readAll().constData());
-    }
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no existe)");
 }
