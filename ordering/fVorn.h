@@ -112,6 +112,12 @@ public:
     void TomaData3();
     std::array<Variant, 2> FilaPintada;
 
+    // ---- order history --------------------------------------------------------------------
+    // The tab control's change of tab (the tab shown now is what counts) and the order
+    // chooser's change.
+    void stab_Click();
+    void cbt_Change();
+
     // ---- price list -----------------------------------------------------------------------
     void cmdE_Click();
     void ImprimePrecios();
