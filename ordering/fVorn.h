@@ -105,6 +105,18 @@ public:
     bool Cargando = false;
     qint32 TotaRegi = 0;
 
+    // ---- product detail ---------------------------------------------------------------------
+    // A click on a product row shows its picture, name, notes and prices and highlights it.
+    void msg_Click(int Index);
+    void PoneImag(qint32 prod);
+    // Highlights absolute row r of msg(g) and restores the row highlighted before to its
+    // stripe; with SoloBlanco True only restores.
+    void PintaMsg(qint16 r, qint16 g, const Variant& SoloBlanco = Variant());
+    void TomaDataProv(const QString& prov, const QString& nota);
+    void TomaDataPrec(qint32 prod, Currency prec, Currency piva);
+    void CalcTota();
+    void tnu_Change(int Index);
+
     // ---- product detail, cart, order history, price list (loads the frame calls) ----------
     void TomaDataEnca();
     void TomaData1();
@@ -197,6 +209,7 @@ protected:
 private:
     void CreaControles();
     void ConectaEventos();
+    void ConectaDetalle();
     kepData& Datos();
     void RegistraMetodos();
     void CargaListaProductos();
