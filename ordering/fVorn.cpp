@@ -75,6 +75,10 @@ void fVorn::ConectaEventos() {
     connect(lblR, &QLabel::linkActivated, this, [this] { lblR_Click(); });
     connect(cmdSup, &QPushButton::clicked, this, [this] { cmdSup_Click(); });
     connect(tim, &QTimer::timeout, this, [this] { tim_Timer(); });
+    connect(stab, &QTabWidget::currentChanged, this, [this] { stab_Click(); });
+    connect(cbt, &KepControl::changed, this, [this] { cbt_Change(); });
+    ConectaDetalle();
+    ConectaListaPrecios();
 }
 
 void fVorn::setVisible(bool visible) {

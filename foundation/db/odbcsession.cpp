@@ -27,6 +27,8 @@ const QString kSource = QStringLiteral("ODBC");
 constexpr int kLoginTimeoutSeconds = 5;
 
 const SQLWCHAR* wide(const QString& s) { return reinterpret_cast<const SQLWCHAR*>(s.utf16()); }
+// A statement's length is given, never read up to a NUL: a NUL inside a text literal is data.
+SQLINTEGER textLength(const QString& s) { return static_cast<SQLINTEGER>(s.size()); }
 
 QList<ProviderError> diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     QList<ProviderError> out;
@@ -75,7 +77,7 @@ public:
     void moveNext() override { fetch(); }
     void moveFirst() override {
         SQLCloseCursor(st_);
-        check(SQLExecDirectW(st_, const_cast<SQLWCHAR*>(wide(sql_)), SQL_NTS), SQL_HANDLE_STMT, st_);
+        check(SQLExecDirectW(st_, const_cast<SQLWCHAR*>(wide(sql_)), textLength(sql_)), SQL_HANDLE_STMT, st_);
         fetch();
     }
     DataMatrix fetchRows(int maxRows) override {
@@ -233,7 +235,7 @@ public:
         check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st), SQL_HANDLE_DBC, dbc_);
         try {
             SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds)), 0);
-            const SQLRETURN rc = SQLExecDirectW(st, const_cast<SQLWCHAR*>(wide(sql)), SQL_NTS);
+            const SQLRETURN rc = SQLExecDirectW(st, const_cast<SQLWCHAR*>(wide(sql)), textLength(sql));
             if (rc != SQL_NO_DATA) check(rc, SQL_HANDLE_STMT, st);
             // The first result that has columns is the row set.
             while (true) {
@@ -252,7 +254,13 @@ public:
         return nullptr;
     }
 
-    void begin() override {
+    void begin(int isolationLevel) override {
+        const SQLULEN level = odbcIsolation(isolationLevel);
+        if (level != 0 && level != isolation_) {
+            check(SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(level), 0),
+                  SQL_HANDLE_DBC, dbc_);
+            isolation_ = level;
+        }
         check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
               SQL_HANDLE_DBC, dbc_);
         inTransaction_ = true;
@@ -262,6 +270,22 @@ public:
     void setCommandTimeout(int) override {}  // applied per statement
 
 private:
+    // The driver's isolation level for one of IsolationLevelEnum; 0 leaves the driver's own.
+    static SQLULEN odbcIsolation(int level) {
+        switch (level) {
+            case adXactReadUncommitted:
+                return SQL_TXN_READ_UNCOMMITTED;
+            case adXactReadCommitted:
+                return SQL_TXN_READ_COMMITTED;
+            case adXactRepeatableRead:
+                return SQL_TXN_REPEATABLE_READ;
+            case adXactSerializable:
+                return SQL_TXN_SERIALIZABLE;
+            default:
+                return 0;
+        }
+    }
+
     void end(SQLSMALLINT how) {
         if (!inTransaction_) {
             const QString message = QStringLiteral("No transaction is active.");
@@ -277,6 +301,7 @@ private:
     SQLHDBC dbc_ = SQL_NULL_HDBC;
     bool connected_ = false;
     bool inTransaction_ = false;
+    SQLULEN isolation_ = SQL_TXN_READ_COMMITTED;  // the level asked of the driver (read committed until another is set)
 };
 
 QStringList driverNames(SQLHENV env) {

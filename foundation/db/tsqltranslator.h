@@ -13,12 +13,17 @@ namespace db {
 //   [x]                               -> "x";  N'text' -> 'text'
 //   A.dbo.X / dbo.X                   -> A.X / X;   <main database>.dbo.X -> main.X
 //   SELECT TOP n ...                  -> SELECT ... LIMIT n   (at the end of that SELECT)
-//   @@IDENTITY                        -> the last inserted rowid (Null when none)
+//   @@IDENTITY                        -> ZQW_IDENTITY(): the last identity value made on the
+//                                        connection (Null when none); the session provides it
+//   'text with NUL'                   -> CAST(x'<its UTF-8 bytes>' AS TEXT)
 //   ISNULL(                           -> IFNULL(
 //   CAST(x AS DATE)                   -> ZQW_DATE(x)   (midnight, in the stored date form)
-//   CAST(x AS [N]VARCHAR|[N]CHAR ...) -> CAST(x AS TEXT)
-//   CONVERT([N]VARCHAR, x[, style])   -> ZQW_CONVERT(x[, style])
+//   CAST(x AS [N]VARCHAR|[N]CHAR ...) -> CAST(x AS TEXT) COLLATE ZQW_CI_AS
+//   CONVERT([N]VARCHAR, x[, style])   -> ZQW_CONVERT(x[, style]) COLLATE ZQW_CI_AS
 //   a + b                             -> a || b  where an operand is text
+//   ISNULL/COALESCE (unless the fallback is a number), REPLACE, LTRIM, RTRIM, UPPER, LOWER
+//   and "+" chains get COLLATE ZQW_CI_AS: on the server an expression over a text column
+//   compares and sorts in that column's collation, where SQLite would use binary order.
 //   DELETE X WHERE                    -> DELETE FROM X WHERE
 //   INSERT [INTO] X VALUES (          -> INSERT INTO X (columns) VALUES (  when the lookup
 //                                        names the columns that take values (identity left out)

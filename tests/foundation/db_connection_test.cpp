@@ -23,6 +23,8 @@ const char* kVorn = R"(
 CREATE TABLE PediEnca (pedi INTEGER PRIMARY KEY AUTOINCREMENT, fech DATETEXT, clie TEXT, orig TEXT,
   equi TEXT, cerr INTEGER);
 CREATE TABLE Unico (k INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT NOT NULL UNIQUE);
+CREATE TABLE PediItem (pedi INTEGER NOT NULL, orde INTEGER, prod INTEGER);
+CREATE TABLE VornLog (usua TEXT COLLATE ZQW_CI_AS, equi TEXT);
 )";
 
 class ConnectionTest : public ::testing::Test {
@@ -143,6 +145,33 @@ TEST_F(ConnectionTest, TextComparesWithoutCaseOrTrailingBlanksButWithAccents) {
     EXPECT_EQ(ordered.at(0, 1), Variant("b-2"));
 }
 
+TEST_F(ConnectionTest, TextExpressionsKeepTheColumnsCollation) {
+    cn.Open();
+    Recordset rs;
+    rs.Open(QStringLiteral("CREATE TABLE Marcas (amar INTEGER, nomb TEXT COLLATE ZQW_CI_AS)"), cn);
+    rs.Open(QStringLiteral("INSERT INTO Marcas VALUES (1,'Zastava'),(2,'alfa romeo'),(3,NULL),(4,'Fiat'),(5,'ÁGUILA')"), cn);
+    const auto column = [&](const QString& sql) {
+        QStringList out;
+        const DataMatrix m = rows(sql);
+        for (int r = 0; r < m.rowCount(); ++r) out << m.at(0, r).toString();
+        return out;
+    };
+    const QStringList ordered = {"", "ÁGUILA", "alfa romeo", "Fiat", "Zastava"};
+    // The price list by car make: grouped in a subquery, ordered by the expression's name.
+    EXPECT_EQ(column(QStringLiteral("SELECT amar FROM (SELECT ISNULL(nomb,'') amar FROM Marcas) t "
+                                    "GROUP BY amar ORDER BY amar")),
+              ordered);
+    EXPECT_EQ(column(QStringLiteral("SELECT ISNULL(nomb,'') FROM Marcas ORDER BY ISNULL(nomb,'')")), ordered);
+    EXPECT_EQ(column(QStringLiteral("SELECT REPLACE(nomb,' ','-') x FROM Marcas WHERE nomb IS NOT NULL ORDER BY x")),
+              QStringList({"ÁGUILA", "alfa-romeo", "Fiat", "Zastava"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT CAST(nomb AS NVARCHAR(20))+'.' x FROM Marcas WHERE amar<>3 ORDER BY x")),
+              QStringList({"ÁGUILA.", "alfa romeo.", "Fiat.", "Zastava."}));
+    EXPECT_EQ(column(QStringLiteral("SELECT amar FROM Marcas WHERE ISNULL(nomb,'')='FIAT  ' OR nomb+''='águila'")),
+              QStringList({"4", "5"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT MIN(ISNULL(nomb,'?')) FROM Marcas")), QStringList({"?"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT MAX(ISNULL(nomb,'')) FROM Marcas")), QStringList({"Zastava"}));
+}
+
 TEST_F(ConnectionTest, ActionStatementsIdentityAndTheOrderDatabase) {
     cn.Open();
     Recordset rs;
@@ -158,6 +187,52 @@ TEST_F(ConnectionTest, ActionStatementsIdentityAndTheOrderDatabase) {
     Recordset id;
     id.Open(QStringLiteral("SELECT @@IDENTITY"), fresh);
     EXPECT_TRUE(id.Fields(0).Value().isNull());  // no insert on this connection
+}
+
+TEST_F(ConnectionTest, IdentityIsTheLastOneMadeOnTheConnection) {
+    // As on the server: inserts into tables without an identity column leave it alone.
+    cn.Open();
+    Recordset rs;
+    const auto identity = [&] {
+        Recordset id;
+        id.Open(QStringLiteral("SELECT @@IDENTITY"), cn);
+        return id.Fields(0).Value();
+    };
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.PediEnca VALUES ('20240115 10:00:00','1','a','b',0)"), cn);
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.PediEnca VALUES ('20240115 10:00:00','2','a','b',0)"), cn);
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.PediItem VALUES (2,1,5),(2,2,6),(2,3,7)"), cn);
+    EXPECT_EQ(identity(), Variant(2));
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.VornLog VALUES ('u','PC')"), cn);
+    EXPECT_EQ(identity(), Variant(2));
+    rs.Open(QStringLiteral("INSERT INTO Productos (prod) VALUES (40)"), cn);  // a key given, no identity
+    EXPECT_EQ(identity(), Variant(2));
+    // Several statements in one text: the identity of the header before its lines.
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.Unico VALUES ('v'); INSERT INTO ZQW_VORN.dbo.PediItem VALUES (9,1,1)"), cn);
+    EXPECT_EQ(identity(), Variant(1));
+    EXPECT_THROW(rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.Unico VALUES ('v')"), cn), KepError);
+    EXPECT_EQ(identity(), Variant(1));
+}
+
+TEST_F(ConnectionTest, ANulCharacterIsDataInALiteralAndAnErrorOutsideOne) {
+    cn.Open();
+    const QString nul(QChar(0));
+    // Inside a literal the server takes it as part of the text: nothing matches, nothing fails.
+    EXPECT_EQ(rows("SELECT prod FROM Productos WHERE codi='A-1" + nul + "'").rowCount(), 0);
+    EXPECT_EQ(rows("SELECT prod FROM Productos WHERE nomb LIKE '%" + nul + "aire%'").rowCount(), 0);
+    EXPECT_EQ(rows("SELECT prod FROM Productos WHERE nomb LIKE '%aire%' AND codi<>'x" + nul + "'").rowCount(), 1);
+    Recordset rs;
+    rs.Open("INSERT INTO ZQW_VORN.dbo.VornLog VALUES ('a" + nul + "b''c','PC')", cn);
+    const DataMatrix m = rows(QStringLiteral("SELECT usua, length(CAST(usua AS BLOB)) FROM ZQW_VORN.dbo.VornLog"));
+    ASSERT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.at(0, 0).toString(), "a" + nul + "b'c");
+    EXPECT_EQ(m.at(1, 0), Variant(5));
+    // Outside a literal it fails at once (SQLite would not move past it), as does a literal
+    // left open.
+    for (const QString& sql : {"SELECT 1" + nul, "SELECT 1;" + nul + "SELECT 2", "SELECT 'a" + nul}) {
+        EXPECT_EQ(errorOf([&] { rs.Open(sql, cn); }), kCommandError);
+        EXPECT_FALSE(cn.Errors().isEmpty());
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Productos")).at(0, 0), Variant(3));
 }
 
 TEST_F(ConnectionTest, FailuresCarryTheNumbersAndTheProviderErrors) {
@@ -197,6 +272,28 @@ TEST_F(ConnectionTest, TransactionsCommitAndRollBack) {
     cn.CommitTrans();
     EXPECT_EQ(rows(QStringLiteral("SELECT pedi FROM ZQW_VORN.dbo.PediEnca")).rowCount(), 1);
     EXPECT_NE(errorOf([&] { cn.CommitTrans(); }), 0);
+}
+
+// A repeatable-read transaction holds the write lock from its start, so that what it reads
+// stays as it was until it writes; read committed takes no lock until it writes.
+TEST_F(ConnectionTest, RepeatableReadLocksFromTheStartOfTheTransaction) {
+    cn.Open();
+    EXPECT_EQ(cn.IsolationLevel(), adXactReadCommitted);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((db.folder() + QStringLiteral("/ZQW.db")).toUtf8().constData(), &other), SQLITE_OK);
+    auto otherWrites = [&] {  // without waiting
+        const int rc = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc == SQLITE_OK;
+    };
+    for (const int level : {adXactReadCommitted, adXactRepeatableRead, adXactSerializable}) {
+        cn.setIsolationLevel(level);
+        cn.BeginTrans();
+        EXPECT_EQ(otherWrites(), level == adXactReadCommitted) << level;
+        cn.RollbackTrans();
+        EXPECT_TRUE(otherWrites()) << level;
+    }
+    sqlite3_close(other);
 }
 
 TEST_F(ConnectionTest, AReopenedConnectionStartsAfresh) {
