@@ -86,6 +86,17 @@ TEST_F(OdbcTest, TransactionsAtEachIsolationLevel) {
         cn.CommitTrans();
     }
     EXPECT_EQ(count(), 5);
+    // Rows read with pessimistic locking, and an action statement run the same way.
+    cn.setIsolationLevel(adXactRepeatableRead);
+    cn.BeginTrans();
+    rs.Open(QStringLiteral("SELECT id, nomb FROM t ORDER BY id"), cn, adOpenKeyset, adLockPessimistic);
+    EXPECT_EQ(rs.Fields(1).Value(), Variant(u"año"));
+    EXPECT_EQ(rs.GetRows().rowCount(), 5);
+    rs.Close();
+    rs.Open(QStringLiteral("UPDATE t SET prec=1 WHERE id=2"), cn, adOpenKeyset, adLockPessimistic);
+    cn.CommitTrans();
+    rs.Open(QStringLiteral("SELECT prec FROM t WHERE id=2"), cn);
+    EXPECT_EQ(rs.Fields(0).Value(), Variant(1.0));
 }
 
 TEST_F(OdbcTest, ErrorsCarryTheDriversDiagnostics) {
@@ -121,6 +132,7 @@ TEST(OdbcErrorNumbers, FollowTheSqlState) {
         {"IM002", 0, true, KepError::kGeneralFailure},  // no such driver
         {"HYT01", 0, false, KepError::kGeneralFailure},
         {"08S01", 0, false, KepError::kGeneralFailure},  // link lost
+        {"40001", 1205, false, KepError::kGeneralFailure},  // a deadlock's victim
         {"23000", 2627, false, KepError::kIntegrityViolation},
         {"HYT00", 0, false, kTimeoutExpired},
         {"42S02", 208, false, kCommandError},
