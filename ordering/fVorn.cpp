@@ -78,6 +78,7 @@ void fVorn::ConectaEventos() {
     connect(stab, &QTabWidget::currentChanged, this, [this] { stab_Click(); });
     connect(cbt, &KepControl::changed, this, [this] { cbt_Change(); });
     ConectaDetalle();
+    ConectaListaPrecios();
 }
 
 void fVorn::setVisible(bool visible) {

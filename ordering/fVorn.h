@@ -122,14 +122,23 @@ public:
     void TomaData1();
     void TomaData2();
     void TomaData3();
-    void LeeRegi();
+    std::array<Variant, 2> FilaPintada;
 
     // ---- order history --------------------------------------------------------------------
     // The tab control's change of tab (the tab shown now is what counts) and the order
     // chooser's change.
     void stab_Click();
     void cbt_Change();
-    std::array<Variant, 2> FilaPintada;
+
+    // ---- price list -----------------------------------------------------------------------
+    void cmdE_Click();
+    void ImprimePrecios();
+    void ImT();
+    QString FormatImporte(double k);
+    QString FormatNomb(const QString& v);
+    void chkC_Click();
+    void SaveRegi();
+    void LeeRegi();
 
     // ---- layout ---------------------------------------------------------------------------
     void SavePosic();
@@ -206,6 +215,7 @@ private:
     kepData& Datos();
     void RegistraMetodos();
     void CargaListaProductos();
+    void ConectaListaPrecios();
     void Reacomoda();
     std::array<QWidget*, 10> Anclas() const;
 
@@ -213,6 +223,7 @@ private:
     std::shared_ptr<Recordset> rs_;
     std::unique_ptr<LoadedWindow> registrada_;
     std::unique_ptr<RetenEntrada> reten_;
+    std::unique_ptr<RetenEntrada> retenExporta_;
     bool cargado_ = false;
     bool activado_ = false;
     bool busquedaPendiente_ = false;
