@@ -215,10 +215,25 @@ public:
     }
 
     std::unique_ptr<Cursor> execute(const QString& sql, int timeoutSeconds) override {
+        return run(sql, timeoutSeconds, false);
+    }
+    // A query's rows read through a keyset cursor with scroll locks: the server holds them
+    // against other writers until the transaction ends. A driver that cannot lock keeps its
+    // own cursor (the attributes are only asked for), and statements that are not queries
+    // run as they would anyway.
+    std::unique_ptr<Cursor> executeLocking(const QString& sql, int timeoutSeconds) override {
+        return run(sql, timeoutSeconds, sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive));
+    }
+
+    std::unique_ptr<Cursor> run(const QString& sql, int timeoutSeconds, bool locking) {
         SQLHSTMT st = SQL_NULL_HSTMT;
         check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st), SQL_HANDLE_DBC, dbc_);
         try {
             SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds)), 0);
+            if (locking) {
+                SQLSetStmtAttr(st, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_LOCK), 0);
+                SQLSetStmtAttr(st, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_KEYSET_DRIVEN), 0);
+            }
             const SQLRETURN rc = SQLExecDirectW(st, const_cast<SQLWCHAR*>(wide(sql)), textLength(sql));
             if (rc != SQL_NO_DATA) check(rc, SQL_HANDLE_STMT, st);
             // The first result that has columns is the row set.

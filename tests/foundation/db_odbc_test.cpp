@@ -87,6 +87,17 @@ TEST_F(OdbcTest, TransactionsAtEachIsolationLevel) {
         cn.CommitTrans();
     }
     EXPECT_EQ(count(), 5);
+    // Rows read with pessimistic locking, and an action statement run the same way.
+    cn.setIsolationLevel(adXactRepeatableRead);
+    cn.BeginTrans();
+    rs.Open(QStringLiteral("SELECT id, nomb FROM t ORDER BY id"), cn, adOpenKeyset, adLockPessimistic);
+    EXPECT_EQ(rs.Fields(1).Value(), Variant(u"año"));
+    EXPECT_EQ(rs.GetRows().rowCount(), 5);
+    rs.Close();
+    rs.Open(QStringLiteral("UPDATE t SET prec=1 WHERE id=2"), cn, adOpenKeyset, adLockPessimistic);
+    cn.CommitTrans();
+    rs.Open(QStringLiteral("SELECT prec FROM t WHERE id=2"), cn);
+    EXPECT_EQ(rs.Fields(0).Value(), Variant(1.0));
 }
 
 TEST_F(OdbcTest, ErrorsCarryTheDriversDiagnostics) {
