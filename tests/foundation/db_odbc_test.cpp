@@ -6,12 +6,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
+#include <QHostAddress>
+#include <QTcpServer>
+
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sqlite3.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -146,15 +145,12 @@ TEST(OdbcErrorNumbers, FollowTheSqlState) {
 
 TEST(OdbcServer, UnreachableServerIsAGeneralFailure) {
     // A port that was free a moment ago: nothing listens there.
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    const int port = ntohs(a.sin_port);
-    close(s);
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
 
     Connection cn;
     cn.setConnectionString(ArmaConexion(QStringLiteral("127.0.0.1"), QStringLiteral("ZQW"), QStringLiteral("x"),
