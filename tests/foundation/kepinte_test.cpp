@@ -1,3 +1,4 @@
+#include "conexion.h"
 #include "demodb.h"
 #include "globals.h"
 #include "kepinte.h"
@@ -14,7 +15,11 @@
 #include <map>
 #include <set>
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -227,6 +232,15 @@ TEST_F(NumeradorTest, KeyedSeriesPerTableAndKey) {
     EXPECT_EQ(usaK(3, u"O'Higgins"_qs), 4);
     EXPECT_EQ(usaK(3, u"Ñandú"_qs), 3);
 
+    // Odd keys are keys like any other, each its own series.
+    const QString odd[] = {QString(300, u'x'), u"tab\tCR\r\nfin"_qs, QString::fromUtf16(u"nul\0medio", 9),
+                           u"  espacios  "_qs, u"%_[comodines]"_qs};
+    for (const QString& clave : odd) {
+        EXPECT_EQ(usaK(3, clave), 1) << clave.size();
+        EXPECT_EQ(usaK(3, clave), 2) << clave.size();
+    }
+    EXPECT_EQ(usaK(3, u"x"_qs), 1);
+
     // A lowest row holding 0 gives 1.
     db.exec(QStringLiteral("INSERT INTO InternoK VALUES (9,'x',1,0)"));
     EXPECT_EQ(usaK(9, u"x"_qs), 1);
@@ -364,6 +378,41 @@ TEST_F(NumeradorTest, AnyOtherErrorEndsTheProgramAtOnce) {
     EXPECT_EQ(ui.boxes[0].title, appTitle());
     EXPECT_TRUE(ui.boxes[0].text.contains(u"interno", Qt::CaseInsensitive)) << ui.boxes[0].text.toStdString();
     EXPECT_FALSE(ui.boxes[0].text.contains(u"intentos"));
+}
+
+// Through the server's ODBC driver: a server that cannot be reached fails the draw before
+// its retry point, so even kepInteK, which repeats the provider's unspecified failure, ends
+// at once.
+TEST_F(NumeradorTest, AnUnreachableServerEndsTheDrawAtOnce) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);  // a port that was free a moment ago
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    CadenaConexion = ArmaConexion(QStringLiteral("127.0.0.1"), QStringLiteral("ZQW"), QStringLiteral("x"),
+                                  QString::number(ntohs(a.sin_port)), QStringLiteral("sa"))
+                         .toString();
+    {
+        kepInteK k;
+        k.CreaInterno(7);
+        EXPECT_THROW(k.Numero(u"a"_qs), ProgramEnded);
+    }
+    {
+        kepInte k;
+        k.CreaInterno(7);
+        EXPECT_THROW(k.Numero(), ProgramEnded);
+    }
+    ASSERT_EQ(ui.boxes.size(), 2);
+    EXPECT_EQ(ui.boxes[0].title, QString::number(KepError::kGeneralFailure));
+    EXPECT_EQ(ui.boxes[1].title, appTitle());
+    for (const ScriptedUi::Box& box : ui.boxes) {
+        EXPECT_EQ(box.icon, MsgIcon::None);
+        EXPECT_FALSE(box.text.isEmpty());
+        EXPECT_FALSE(box.text.contains(u"intentos")) << box.text.toStdString();
+    }
 }
 
 }  // namespace
