@@ -1,3 +1,4 @@
+#include "escritorio.h"
 #include "fInic.h"
 #include "qtui.h"
 
@@ -6,6 +7,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    escritorio::cargaTraduccion(app);
+    escritorio::fijaFuente(app);
     QtUi services;
     setUiServices(&services);
 

@@ -51,7 +51,10 @@ void GrabaError(const QString& form, const QString& paso, const KepError& e,
 
     QFile log(QStringLiteral("Error.log"));
     const QByteArray bytes = toAnsi(block);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write(bytes) != bytes.size() ||
+    // The block may hold a customer's CUIT and stored password: a new log is readable by its
+    // owner only (an existing one keeps its mode).
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        log.write(bytes) != bytes.size() ||
         !log.flush()) {
         ui().endProgram(kLogFailedExitCode);
     }

@@ -138,7 +138,7 @@ void writeValue(std::int32_t raiz, const QString& clave, const QString& valor, c
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly, ownerOnly)) return;
-    } else if (QFile::permissions(path) & kGroupOrOthers) {
+    } else if (QFileInfo(path).isFile() && (QFile::permissions(path) & kGroupOrOthers)) {
         QFile::setPermissions(path, ownerOnly);
     }
 #endif

@@ -174,7 +174,13 @@ void FlexGrid::Clear() { model_->clear(); }
 
 bool FlexGrid::Visible() const { return !isHidden(); }
 
-void FlexGrid::SetVisible(bool visible) { setVisible(visible); }
+// Hidden while it is written: Qt would hand the focus of a hidden widget to the next one in
+// the chain, which the owner sees as a lost focus (and the view as a Tab); it stays here.
+void FlexGrid::SetVisible(bool visible) {
+    keepFocus_ = !visible && hasFocus();
+    setVisible(visible);
+    keepFocus_ = false;
+}
 
 bool FlexGrid::Enabled() const { return enabled_; }
 
@@ -234,7 +240,12 @@ void FlexGrid::syncCurrent() {
 
 void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
-    if (syncing_ || !current.isValid()) return;
+    if (syncing_) return;
+    // Not the user's move: the view goes back to the cursor once events run.
+    if (userMoves_ == 0 || !current.isValid()) {
+        cursorMoved();
+        return;
+    }
     placeCursor(current.row() + FixedRows(), current.column());
 }
 
@@ -243,25 +254,131 @@ void FlexGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
 }
 
-void FlexGrid::keyPressEvent(QKeyEvent* event) {
-    int code = kepKeyCode(event->key());
+namespace {
+
+int shiftState(Qt::KeyboardModifiers mods) {
     int shift = 0;
-    if (event->modifiers() & Qt::ShiftModifier) shift |= 1;
-    if (event->modifiers() & Qt::ControlModifier) shift |= 2;
-    if (event->modifiers() & Qt::AltModifier) shift |= 4;
+    if (mods & Qt::ShiftModifier) shift |= 1;
+    if (mods & Qt::ControlModifier) shift |= 2;
+    if (mods & Qt::AltModifier) shift |= 4;
+    return shift;
+}
+
+Qt::KeyboardModifiers modifiersOf(int shift) {
+    Qt::KeyboardModifiers mods;
+    if (shift & 1) mods |= Qt::ShiftModifier;
+    if (shift & 2) mods |= Qt::ControlModifier;
+    if (shift & 4) mods |= Qt::AltModifier;
+    return mods;
+}
+
+// The Qt key of a key code, and the character it types, for a code a handler put in place
+// of the key pressed.
+int qtKeyOf(int code) {
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) return code;
+    if (code >= 112 && code <= 135) return Qt::Key_F1 + (code - 112);
+    static const std::pair<int, int> keys[] = {
+        {8, Qt::Key_Backspace}, {9, Qt::Key_Tab},      {13, Qt::Key_Return}, {16, Qt::Key_Shift},
+        {17, Qt::Key_Control},  {18, Qt::Key_Alt},     {27, Qt::Key_Escape}, {32, Qt::Key_Space},
+        {33, Qt::Key_PageUp},   {34, Qt::Key_PageDown}, {35, Qt::Key_End},   {36, Qt::Key_Home},
+        {37, Qt::Key_Left},     {38, Qt::Key_Up},      {39, Qt::Key_Right},  {40, Qt::Key_Down},
+        {45, Qt::Key_Insert},   {46, Qt::Key_Delete}};
+    for (const auto& [c, k] : keys)
+        if (c == code) return k;
+    return Qt::Key_unknown;
+}
+
+QString typedBy(int code, int shift) {
+    if (code == 8 || code == 9 || code == 13 || code == 27 || code == 32 ||
+        (code >= '0' && code <= '9'))
+        return QString(QChar(code));
+    if (code >= 'A' && code <= 'Z') return QString(QChar(shift & 1 ? code : code + 32));
+    return QString();
+}
+
+}  // namespace
+
+bool FlexGrid::event(QEvent* event) {
+    // Tab and Shift+Tab go to the key handlers first, not straight to the focus chain.
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* event) {
+    const int pressed = kepKeyCode(event->key());
+    const int pressedShift = shiftState(event->modifiers());
+    int code = pressed;
+    int shift = pressedShift;
     if (onKeyDown) onKeyDown(code, shift);
-    const QString text = event->text();
+    const bool changed = code != pressed || shift != pressedShift;
+    if (changed && code == 0) {
+        event->accept();
+        return;
+    }
+    int key = event->key();
+    QString text = event->text();
+    if (changed) {
+        key = code == pressed ? key : qtKeyOf(code);
+        if (code != pressed) text = typedBy(code, shift);
+    }
     if (!text.isEmpty()) {
         int ascii = text.at(0).unicode();
         if (onKeyPress) onKeyPress(ascii);
         // Typed characters go to the owner only: the grid does not search by them.
-        if (text.at(0).isPrint()) return;
+        if (ascii == 0 || QChar(ascii).isPrint() || text.at(0).isPrint()) {
+            event->accept();
+            return;
+        }
     }
-    QTableView::keyPressEvent(event);
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        event->accept();
+        QWidget::focusNextPrevChild(key == Qt::Key_Tab && !(shift & 1));
+        return;
+    }
+    const UserMove user(*this);
+    if (!changed) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    // The key pressed is used up: passed on unhandled, it would reach the window as itself.
+    QKeyEvent other(QEvent::KeyPress, key, modifiersOf(shift), text);
+    QTableView::keyPressEvent(&other);
+    event->accept();
+}
+
+bool FlexGrid::focusNextPrevChild(bool next) {
+    if (keepFocus_) return true;
+    // No simulated Tab through the cells: Tab is a key for the owner (see event()).
+    return QWidget::focusNextPrevChild(next);
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent* event) {
+    const UserMove user(*this);
+    QTableView::mousePressEvent(event);
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent* event) {
+    const UserMove user(*this);
+    QTableView::mouseMoveEvent(event);
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
+    const UserMove user(*this);
+    QTableView::mouseReleaseEvent(event);
 }
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTableView::mouseDoubleClickEvent(event);
+    {
+        const UserMove user(*this);
+        QTableView::mouseDoubleClickEvent(event);
+    }
     if (onDblClick) onDblClick();
 }
 

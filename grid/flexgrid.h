@@ -10,6 +10,9 @@
 // The grid control over Qt: a QTableView on a GridModel, the title row shown as the header.
 // The cursor belongs to GridControl; the view's current cell follows it once events run, so
 // that code may move the cursor over many cells without scrolling or repainting the view.
+// Only the user's keys and mouse move the cursor through the view: a move of the view's
+// current cell that Qt makes on its own (hiding, showing, a model reset, the focus chain) is
+// undone. Hiding the control while it has the keyboard focus leaves the focus on it.
 class FlexGrid final : public QTableView, public GridControl {
     Q_OBJECT
 public:
@@ -19,7 +22,10 @@ public:
 
     // The control's own events for the owner window, raised synchronously. Key codes are
     // numbered as kepKeyCode gives them (13 Enter, 27 Esc, 38 Up, 40 Down...); the shift state
-    // is 1 Shift, 2 Ctrl, 4 Alt. A key-press handler may set the character to 0.
+    // is 1 Shift, 2 Ctrl, 4 Alt. A key-down handler may change the code, and the grid then
+    // acts on that key (Tab turned into 13 is an Enter, character and all), or set it to 0 to
+    // swallow the key; a key-press handler may set the character to 0 to swallow it. Tab
+    // reaches the handlers like any key; left as it is, it moves the focus on.
     std::function<void()> onDblClick;
     std::function<void(int& keyCode, int& shift)> onKeyDown;
     std::function<void(int& keyAscii)> onKeyPress;
@@ -71,6 +77,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -89,6 +100,19 @@ private:
         bool autoScroll_;
     };
 
+    // While it lives, the view's changes of its current cell are the user's and move the
+    // control's cursor.
+    class UserMove {
+    public:
+        explicit UserMove(FlexGrid& g) : g_(g) { ++g_.userMoves_; }
+        ~UserMove() { --g_.userMoves_; }
+        UserMove(const UserMove&) = delete;
+        UserMove& operator=(const UserMove&) = delete;
+
+    private:
+        FlexGrid& g_;
+    };
+
     void syncCurrent();
     void applyEnabled();
     int rowPixels() const { return rowPx_; }
@@ -103,4 +127,6 @@ private:
     bool enabled_ = true;
     bool enabledPending_ = false;
     bool focusWanted_ = false;
+    bool keepFocus_ = false;
+    int userMoves_ = 0;
 };

@@ -52,7 +52,11 @@ int compare(const Variant& a, const Variant& b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-bool isEmptyText(const Variant& v) { return v == Variant(QString()) && !numeric(v); }
+// The empty text, and Empty (a row added to the matrix and never written), which compares
+// equal to it.
+bool isEmptyText(const Variant& v) {
+    return v.isEmpty() || (v.isText() && v.toString().isEmpty());
+}
 
 }  // namespace
 

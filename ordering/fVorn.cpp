@@ -75,6 +75,8 @@ void fVorn::ConectaEventos() {
     connect(lblR, &QLabel::linkActivated, this, [this] { lblR_Click(); });
     connect(cmdSup, &QPushButton::clicked, this, [this] { cmdSup_Click(); });
     connect(tim, &QTimer::timeout, this, [this] { tim_Timer(); });
+    connect(stab, &QTabWidget::currentChanged, this, [this] { stab_Click(); });
+    connect(cbt, &KepControl::changed, this, [this] { cbt_Change(); });
 }
 
 void fVorn::setVisible(bool visible) {

@@ -111,6 +111,12 @@ public:
     void TomaData2();
     void TomaData3();
     void LeeRegi();
+
+    // ---- order history --------------------------------------------------------------------
+    // The tab control's change of tab (the tab shown now is what counts) and the order
+    // chooser's change.
+    void stab_Click();
+    void cbt_Change();
     std::array<Variant, 2> FilaPintada;
 
     // ---- layout ---------------------------------------------------------------------------

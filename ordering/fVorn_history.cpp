@@ -3,11 +3,15 @@
 
 #include "fVorn.h"
 
+#include "ejecutasql.h"
 #include "globals.h"
 #include "graberror.h"
+#include "kepcbotxt.h"
 #include "kepdata.h"
 #include "kepgrid.h"
 #include "sqlliterals.h"
+
+#include <QTabWidget>
 
 void fVorn::TomaData2() {
     ConTrampa("fVorn", "TomaData2", [&] {
@@ -70,3 +74,27 @@ void fVorn::TomaData3() {
         Datos().grid(SQLcmd, *grd3, 0, sinCopia, 0);
     });
 }
+
+void fVorn::stab_Click() {
+    switch (stab->currentIndex()) {
+    case 1:
+        TomaData2();
+        break;
+    case 2:
+        // The reader has no trap of its own: a failure is logged, shown and ends the program
+        // here instead of escaping the tab's event.
+        ConTrampa("fVorn", "stab_Click", [&] {
+            const Variant filas = TraeFilas(
+                "pedi,'{'+CAST(pedi AS NVARCHAR)+ '} ' + CONVERT(NVARCHAR,fech,103) deta",
+                "ZQW_VORN.dbo.PediEnca", "fech DESC, pedi", "clie=" + SQLcodi(Variant(msClie), 8, "@"),
+                QString());
+            cbt->LlenaLista(filas.matrix(), 1);
+            cbt->setText(QString());
+        });
+        break;
+    default:
+        break;
+    }
+}
+
+void fVorn::cbt_Change() { TomaData3(); }

@@ -411,9 +411,23 @@ private:
 
         std::int64_t nextDocument = 50001;
         std::int64_t pedi = 0;
+        bool goneOrder = false;
         for (const Order& o : orders) {
             ++pedi;
             const QString clie = code8(o.customer);
+            const bool demoCustomer = o.customer == kCustomers[0].number;
+            // An order of the demo customer that left the order database after it was
+            // delivered: its number is never given again, only the delivery still names it.
+            if (demoCustomer && o.fate == Fate::Complete && !goneOrder) {
+                goneOrder = true;
+                const std::int64_t delivery = nextDocument++;
+                document.run({delivery, clie, std::int64_t(1)});
+                for (std::int64_t orde = 1; orde <= 2; ++orde) {
+                    const Product& p = products_[static_cast<size_t>(rng_.pick(std::span<const int>(orderable)) - 1)];
+                    documentLine.run({delivery, pedi, orde, std::int64_t(p.id), double(rng_.range(1, 4))});
+                }
+                ++pedi;
+            }
             const QString workstation = QStringLiteral("MOSTRADOR-%1").arg(o.customer % 3 + 1);
             const QString fech = stamp(o.when.date(), o.when.time().hour(), o.when.time().minute(), o.when.time().second());
             header.run({pedi, fech, clie, QStringLiteral("fVorn"), workstation,
@@ -424,7 +438,10 @@ private:
             const int count = rng_.range(2, 7);
             int orde = 0;
             for (int i = 0; i < count; ++i) {
-                orde += rng_.chance(15) ? 2 : 1;  // a line removed from the cart leaves a gap
+                // A line removed from the cart leaves a gap; the demo customer's partly
+                // delivered orders always have one.
+                const bool gap = rng_.chance(15);
+                orde += gap || (demoCustomer && o.fate == Fate::Partial && i == 1) ? 2 : 1;
                 const Product& p = products_[static_cast<size_t>(rng_.pick(std::span<const int>(orderable)) - 1)];
                 if (std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.product == &p; })) continue;
                 lines.push_back({orde, &p, rng_.range(1, 10)});
@@ -507,8 +524,12 @@ bool writeDemoConfig(const QString& iniPath, const QString& folder, QString* err
         if (error) *error = file.errorString();
         return false;
     }
-    const QString text = QStringLiteral("[SQLR]\nSERVER: sqlite:%1\nBD: ZQW\nUSR: vorn\nPWD: %2\nPORT: 0\n")
-                             .arg(QDir(folder).absolutePath(), utiles().Cifra(QString()));
+    // Every section the mode words choose names the demo: SQLR (no mode word), SQLR2 (i2) and
+    // SQLL (sql, sqlpru; its login kind ignores user and password).
+    QString text;
+    for (const char* section : {"SQLR", "SQLR2", "SQLL"})
+        text += QStringLiteral("[%1]\nSERVER: sqlite:%2\nBD: ZQW\nUSR: vorn\nPWD: %3\nPORT: 0\n")
+                    .arg(QLatin1String(section), QDir(folder).absolutePath(), utiles().Cifra(QString()));
     file.write(text.toUtf8());
     if (!file.commit()) {
         if (error) *error = file.errorString();

@@ -38,5 +38,5 @@ private:
     QString error_;
 };
 
-// Writes the program's configuration file (section SQLR) pointing at a demo folder.
+// Writes the program's configuration file pointing at a demo folder in every section.
 bool writeDemoConfig(const QString& iniPath, const QString& folder, QString* error);

@@ -51,7 +51,8 @@ public:
     virtual ~Session() = default;
     // Runs a statement; returns its row set, or nullptr when it gave none (action statements).
     virtual std::unique_ptr<Cursor> execute(const QString& sql, int timeoutSeconds) = 0;
-    virtual void begin() = 0;
+    // Begins a transaction at the connection's isolation level (IsolationLevel numbers).
+    virtual void begin(int isolationLevel) = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual void setCommandTimeout(int seconds) = 0;

@@ -79,7 +79,7 @@ void Connection::setCommandTimeout(int seconds) {
 
 void Connection::BeginTrans() {
     if (!session_) raiseClosed();
-    guarded([&] { session_->begin(); });
+    guarded([&] { session_->begin(isolationLevel_); });
 }
 
 void Connection::CommitTrans() {

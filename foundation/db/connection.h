@@ -18,6 +18,16 @@ enum ObjectState { adStateClosed = 0, adStateOpen = 1 };
 enum CursorType { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
 enum LockType { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3 };
 inline constexpr int adCmdText = 1;
+// Transaction isolation levels, by their usual numbers; a level applies from the next
+// BeginTrans.
+enum IsolationLevelEnum {
+    adXactUnspecified = -1,
+    adXactChaos = 16,
+    adXactReadUncommitted = 256,
+    adXactReadCommitted = 4096,
+    adXactRepeatableRead = 65536,
+    adXactSerializable = 1048576,
+};
 
 // A statement the engine rejected (the engine's message and number are in the description
 // and in the provider errors).
@@ -55,6 +65,13 @@ public:
     int CommandTimeout() const { return commandTimeout_; }
     void setCommandTimeout(int seconds);
 
+    // The isolation level of the transactions BeginTrans begins (default read committed).
+    // SQLite, which cannot lock single rows, takes its write lock when a repeatable-read or
+    // serializable transaction begins: a second connection waits there (up to the command
+    // time-out) instead of failing later when it writes what it read.
+    int IsolationLevel() const { return isolationLevel_; }
+    void setIsolationLevel(int level) { isolationLevel_ = level; }
+
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
@@ -74,6 +91,7 @@ private:
 
     QString connectionString_;
     int commandTimeout_ = 30;
+    int isolationLevel_ = adXactReadCommitted;
     std::unique_ptr<db::Session> session_;
     std::vector<Recordset*> recordsets_;
     QList<ProviderError> errors_;

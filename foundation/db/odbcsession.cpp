@@ -236,7 +236,13 @@ public:
         return nullptr;
     }
 
-    void begin() override {
+    void begin(int isolationLevel) override {
+        const SQLULEN level = odbcIsolation(isolationLevel);
+        if (level != 0 && level != isolation_) {
+            check(SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(level), 0),
+                  SQL_HANDLE_DBC, dbc_);
+            isolation_ = level;
+        }
         check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
               SQL_HANDLE_DBC, dbc_);
         inTransaction_ = true;
@@ -246,6 +252,22 @@ public:
     void setCommandTimeout(int) override {}  // applied per statement
 
 private:
+    // The driver's isolation level for one of IsolationLevelEnum; 0 leaves the driver's own.
+    static SQLULEN odbcIsolation(int level) {
+        switch (level) {
+            case adXactReadUncommitted:
+                return SQL_TXN_READ_UNCOMMITTED;
+            case adXactReadCommitted:
+                return SQL_TXN_READ_COMMITTED;
+            case adXactRepeatableRead:
+                return SQL_TXN_REPEATABLE_READ;
+            case adXactSerializable:
+                return SQL_TXN_SERIALIZABLE;
+            default:
+                return 0;
+        }
+    }
+
     void end(SQLSMALLINT how) {
         if (!inTransaction_) {
             const QString message = QStringLiteral("No transaction is active.");
@@ -261,6 +283,7 @@ private:
     SQLHDBC dbc_ = SQL_NULL_HDBC;
     bool connected_ = false;
     bool inTransaction_ = false;
+    SQLULEN isolation_ = SQL_TXN_READ_COMMITTED;  // the level asked of the driver (read committed until another is set)
 };
 
 }  // namespace

@@ -409,7 +409,9 @@ public:
         return result;
     }
 
-    void begin() override { exec("BEGIN"); }
+    void begin(int isolationLevel) override {
+        exec(isolationLevel >= adXactRepeatableRead ? "BEGIN IMMEDIATE" : "BEGIN");
+    }
     void commit() override { exec("COMMIT"); }
     void rollback() override { exec("ROLLBACK"); }
     void setCommandTimeout(int seconds) override {

@@ -1,5 +1,7 @@
 #include "db/tsqltranslator.h"
 
+#include "db/sqlitefunctions.h"
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -13,7 +15,7 @@ enum class Kind : unsigned char { Space, Comment, String, Ident, QuotedIdent, Nu
 enum class Kw : unsigned char {
     None, Select, Distinct, All, Top, Isnull, Cast, Convert, As, Delete, From, Insert, Into, Values,
     Identity, Dbo, Where, And, Or, Then, Else, When, End, On, By, Having, Union, Like, Between, In, Is,
-    Not, Case, Set, Date, Count_
+    Not, Case, Set, Date, Count_, Coalesce, Replace, Ltrim, Rtrim, Upper, Lower
 };
 
 struct Keyword {
@@ -30,7 +32,8 @@ constexpr Keyword kKeywords[] = {
     {"WHEN", Kw::When},       {"END", Kw::End},           {"ON", Kw::On},         {"BY", Kw::By},
     {"HAVING", Kw::Having},   {"UNION", Kw::Union},       {"LIKE", Kw::Like},     {"BETWEEN", Kw::Between},
     {"IN", Kw::In},           {"IS", Kw::Is},             {"NOT", Kw::Not},       {"CASE", Kw::Case},
-    {"SET", Kw::Set},
+    {"SET", Kw::Set},         {"COALESCE", Kw::Coalesce}, {"REPLACE", Kw::Replace}, {"LTRIM", Kw::Ltrim},
+    {"RTRIM", Kw::Rtrim},     {"UPPER", Kw::Upper},       {"LOWER", Kw::Lower},
 };
 
 Kw keywordOf(QStringView w) {
@@ -38,7 +41,7 @@ Kw keywordOf(QStringView w) {
     if (n < 2 || n > 10) return Kw::None;
     // Every keyword begins with a letter or "@"; most identifiers are rejected here.
     const char16_t first = w[0].unicode() & ~char16_t(0x20);
-    if (first == 0 || first > 127 || !std::strchr("@ABCDEFHILNOSTUVW", static_cast<char>(first))) return Kw::None;
+    if (first == 0 || first > 127 || !std::strchr("@ABCDEFHILNORSTUVW", static_cast<char>(first))) return Kw::None;
     char up[11];
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = w[i].unicode();
@@ -252,6 +255,20 @@ public:
     void removeRange(int from, int to) {  // [from, to)
         for (int i = from; i < to; ++i) remove(i);
     }
+    // The text call whose "(" is at open gives a value in the text columns' collation, as a
+    // function over a column does on the server (SQLite would fall back to binary order). Returns
+    // the matching ")", or -1.
+    int collateCall(int call, int open) {
+        const int close = matching(open);
+        if (close < 0) return -1;
+        at(call).textValued = true;
+        at(close).textValued = true;
+        collateAfter(close);
+        return close;
+    }
+    void collateAfter(int i) { at(i).more().after += kCollate; }
+    static inline const QString kCollate = QStringLiteral(" COLLATE ") + QLatin1String(kTextCollation);
+
     QString joined(int from, int to) const {
         QString s;
         for (int i = from; i < to; ++i) s += t_[static_cast<size_t>(i)].out();
@@ -302,8 +319,41 @@ QString TSqlTranslator::translate(const QString& sql) const {
                 t.replace(QStringLiteral("NULLIF(last_insert_rowid(),0)"));
                 break;
             case Kw::Isnull:
-                if (r.isPunct(r.next(i), u'(')) t.replace(QStringLiteral("IFNULL"));
+            case Kw::Coalesce: {
+                const int open = r.next(i);
+                if (!r.isPunct(open, u'(')) break;
+                if (t.kw == Kw::Isnull) t.replace(QStringLiteral("IFNULL"));
+                // A number as the last argument makes a number (ISNULL(p.prec,0)); anything
+                // else may be text and keeps the collation. A text literal makes it text.
+                const int close = r.matching(open);
+                if (close < 0) break;
+                const int inner = r.at(open).depth + 1;
+                int lastArg = r.next(open);
+                bool literal = false;
+                for (int j = open + 1; j < close; ++j) {
+                    if (r.at(j).depth != inner) continue;
+                    if (r.isPunct(j, u',')) lastArg = r.next(j);
+                    if (r.at(j).kind == Kind::String) literal = true;
+                }
+                int last = lastArg;
+                if (r.isPunct(last, u'-')) last = r.next(last);
+                if (last >= 0 && r.at(last).kind == Kind::Number && r.next(last) == close) break;
+                r.collateAfter(close);
+                if (literal) {
+                    t.textValued = true;
+                    r.at(close).textValued = true;
+                }
                 break;
+            }
+            case Kw::Replace:
+            case Kw::Ltrim:
+            case Kw::Rtrim:
+            case Kw::Upper:
+            case Kw::Lower: {
+                const int open = r.next(i);
+                if (r.isPunct(open, u'(')) r.collateCall(i, open);
+                break;
+            }
             case Kw::Cast: {
                 const int open = r.next(i);
                 if (!r.isPunct(open, u'(')) break;
@@ -325,8 +375,7 @@ QString TSqlTranslator::translate(const QString& sql) const {
                 } else if (isCharType(upper)) {
                     r.at(type).replace(QStringLiteral("TEXT"));
                     r.removeRange(type + 1, close);
-                    t.textValued = true;
-                    r.at(close).textValued = true;
+                    r.collateCall(i, open);
                 }
                 break;
             }
@@ -347,8 +396,7 @@ QString TSqlTranslator::translate(const QString& sql) const {
                 const QString upper = r.at(type).out().toString().toUpper();
                 if (isCharType(upper)) {
                     t.replace(QStringLiteral("ZQW_CONVERT"));
-                    t.textValued = true;
-                    r.at(close).textValued = true;
+                    r.collateCall(i, open);
                 } else if (upper == u"DATE") {
                     t.replace(QStringLiteral("ZQW_DATE"));
                 } else if (upper.contains(QLatin1String("DATETIME"))) {
@@ -364,6 +412,44 @@ QString TSqlTranslator::translate(const QString& sql) const {
         }
     }
 
+    // String "+": an operand that is a literal or a text-valued call makes it "||"; once a
+    // chain is text, the rest of it concatenates too. One flag per parenthesis depth. (Before
+    // TOP is moved to the end, so that nothing is written after the LIMIT.)
+    std::vector<bool> textChain;
+    auto chain = [&](int depth) -> std::vector<bool>::reference {
+        if (static_cast<size_t>(depth) >= textChain.size()) textChain.resize(static_cast<size_t>(depth) + 1, false);
+        return textChain[static_cast<size_t>(depth)];
+    };
+    for (int i = 0; i < n; ++i) {
+        Token& t = r.at(i);
+        if (!Rewriter::significant(t)) continue;
+        if (t.kind == Kind::Punct) {
+            if (t.isPunct(u'+')) {
+                const int l = r.prev(i);
+                const int rr = r.next(i);
+                const bool leftOperand = l >= 0 && (r.at(l).kind == Kind::String || r.at(l).kind == Kind::Number ||
+                                                    r.isName(l) || r.isPunct(l, u')'));
+                if (!leftOperand) continue;  // a sign, not an operator
+                const bool leftText = r.at(l).kind == Kind::String || r.at(l).textValued;
+                const bool rightText = rr >= 0 && (r.at(rr).kind == Kind::String || r.at(rr).textValued);
+                if (leftText || rightText || chain(t.depth)) {
+                    // A chain compares and sorts in the text collation: a text call brings it
+                    // along; otherwise its first literal carries it.
+                    if (!chain(t.depth) && !r.at(l).textValued && !(rr >= 0 && r.at(rr).textValued))
+                        r.collateAfter(leftText ? l : rr);
+                    t.replace(QStringLiteral("||"));
+                    chain(t.depth) = true;
+                }
+            } else if (t.isPunct(u'(')) {
+                chain(t.depth + 1) = false;
+            } else if (!t.isPunct(u')') && !t.isPunct(u'.') && !t.isPunct(u'*') && !t.isPunct(u'/') &&
+                       !t.isPunct(u'-') && !t.isPunct(u'%') && !(t.replaced && t.text == u"||")) {
+                chain(t.depth) = false;
+            }
+        } else if (t.kind == Kind::Ident && endsChainWord(t.kw)) {
+            chain(t.depth) = false;
+        }
+    }
     for (int i = 0; i < n; ++i) {
         if (r.at(i).kind != Kind::Ident) continue;
         const Kw kw = r.at(i).kw;
@@ -430,39 +516,6 @@ QString TSqlTranslator::translate(const QString& sql) const {
         }
     }
 
-    // String "+": an operand that is a literal or a text-valued call makes it "||"; once a
-    // chain is text, the rest of it concatenates too. One flag per parenthesis depth.
-    std::vector<bool> textChain;
-    auto chain = [&](int depth) -> std::vector<bool>::reference {
-        if (static_cast<size_t>(depth) >= textChain.size()) textChain.resize(static_cast<size_t>(depth) + 1, false);
-        return textChain[static_cast<size_t>(depth)];
-    };
-    for (int i = 0; i < n; ++i) {
-        Token& t = r.at(i);
-        if (!Rewriter::significant(t)) continue;
-        if (t.kind == Kind::Punct) {
-            if (t.isPunct(u'+')) {
-                const int l = r.prev(i);
-                const int rr = r.next(i);
-                const bool leftOperand = l >= 0 && (r.at(l).kind == Kind::String || r.at(l).kind == Kind::Number ||
-                                                    r.isName(l) || r.isPunct(l, u')'));
-                if (!leftOperand) continue;  // a sign, not an operator
-                const bool leftText = r.at(l).kind == Kind::String || r.at(l).textValued;
-                const bool rightText = rr >= 0 && (r.at(rr).kind == Kind::String || r.at(rr).textValued);
-                if (leftText || rightText || chain(t.depth)) {
-                    t.replace(QStringLiteral("||"));
-                    chain(t.depth) = true;
-                }
-            } else if (t.isPunct(u'(')) {
-                chain(t.depth + 1) = false;
-            } else if (!t.isPunct(u')') && !t.isPunct(u'.') && !t.isPunct(u'*') && !t.isPunct(u'/') &&
-                       !t.isPunct(u'-') && !t.isPunct(u'%') && !(t.replaced && t.text == u"||")) {
-                chain(t.depth) = false;
-            }
-        } else if (t.kind == Kind::Ident && endsChainWord(t.kw)) {
-            chain(t.depth) = false;
-        }
-    }
     return r.output(sql.size());
 }
 

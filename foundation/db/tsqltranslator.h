@@ -16,9 +16,12 @@ namespace db {
 //   @@IDENTITY                        -> the last inserted rowid (Null when none)
 //   ISNULL(                           -> IFNULL(
 //   CAST(x AS DATE)                   -> ZQW_DATE(x)   (midnight, in the stored date form)
-//   CAST(x AS [N]VARCHAR|[N]CHAR ...) -> CAST(x AS TEXT)
-//   CONVERT([N]VARCHAR, x[, style])   -> ZQW_CONVERT(x[, style])
+//   CAST(x AS [N]VARCHAR|[N]CHAR ...) -> CAST(x AS TEXT) COLLATE ZQW_CI_AS
+//   CONVERT([N]VARCHAR, x[, style])   -> ZQW_CONVERT(x[, style]) COLLATE ZQW_CI_AS
 //   a + b                             -> a || b  where an operand is text
+//   ISNULL/COALESCE (unless the fallback is a number), REPLACE, LTRIM, RTRIM, UPPER, LOWER
+//   and "+" chains get COLLATE ZQW_CI_AS: on the server an expression over a text column
+//   compares and sorts in that column's collation, where SQLite would use binary order.
 //   DELETE X WHERE                    -> DELETE FROM X WHERE
 //   INSERT [INTO] X VALUES (          -> INSERT INTO X (columns) VALUES (  when the lookup
 //                                        names the columns that take values (identity left out)

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -12,6 +13,14 @@
 Kepcbo::Kepcbo(QWidget* parent) : KepControl(parent), combo_(new QComboBox(this)) {
     combo_->setEditable(true);
     combo_->setInsertPolicy(QComboBox::NoInsert);
+    // The list only suggests: every name that contains the typed text, in a popup. The text
+    // the customer typed stays until a suggestion is chosen (the search uses the text as typed,
+    // so FILTRO must not become the first name that starts with it).
+    auto* completer = new QCompleter(combo_->model(), combo_);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    combo_->setCompleter(completer);
     setEditor(combo_);
     connect(combo_, &QComboBox::currentTextChanged, this, &Kepcbo::textMayHaveChanged);
 }

@@ -143,6 +143,33 @@ TEST_F(ConnectionTest, TextComparesWithoutCaseOrTrailingBlanksButWithAccents) {
     EXPECT_EQ(ordered.at(0, 1), Variant("b-2"));
 }
 
+TEST_F(ConnectionTest, TextExpressionsKeepTheColumnsCollation) {
+    cn.Open();
+    Recordset rs;
+    rs.Open(QStringLiteral("CREATE TABLE Marcas (amar INTEGER, nomb TEXT COLLATE ZQW_CI_AS)"), cn);
+    rs.Open(QStringLiteral("INSERT INTO Marcas VALUES (1,'Zastava'),(2,'alfa romeo'),(3,NULL),(4,'Fiat'),(5,'ÁGUILA')"), cn);
+    const auto column = [&](const QString& sql) {
+        QStringList out;
+        const DataMatrix m = rows(sql);
+        for (int r = 0; r < m.rowCount(); ++r) out << m.at(0, r).toString();
+        return out;
+    };
+    const QStringList ordered = {"", "ÁGUILA", "alfa romeo", "Fiat", "Zastava"};
+    // The price list by car make: grouped in a subquery, ordered by the expression's name.
+    EXPECT_EQ(column(QStringLiteral("SELECT amar FROM (SELECT ISNULL(nomb,'') amar FROM Marcas) t "
+                                    "GROUP BY amar ORDER BY amar")),
+              ordered);
+    EXPECT_EQ(column(QStringLiteral("SELECT ISNULL(nomb,'') FROM Marcas ORDER BY ISNULL(nomb,'')")), ordered);
+    EXPECT_EQ(column(QStringLiteral("SELECT REPLACE(nomb,' ','-') x FROM Marcas WHERE nomb IS NOT NULL ORDER BY x")),
+              QStringList({"ÁGUILA", "alfa-romeo", "Fiat", "Zastava"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT CAST(nomb AS NVARCHAR(20))+'.' x FROM Marcas WHERE amar<>3 ORDER BY x")),
+              QStringList({"ÁGUILA.", "alfa romeo.", "Fiat.", "Zastava."}));
+    EXPECT_EQ(column(QStringLiteral("SELECT amar FROM Marcas WHERE ISNULL(nomb,'')='FIAT  ' OR nomb+''='águila'")),
+              QStringList({"4", "5"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT MIN(ISNULL(nomb,'?')) FROM Marcas")), QStringList({"?"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT MAX(ISNULL(nomb,'')) FROM Marcas")), QStringList({"Zastava"}));
+}
+
 TEST_F(ConnectionTest, ActionStatementsIdentityAndTheOrderDatabase) {
     cn.Open();
     Recordset rs;
@@ -197,6 +224,28 @@ TEST_F(ConnectionTest, TransactionsCommitAndRollBack) {
     cn.CommitTrans();
     EXPECT_EQ(rows(QStringLiteral("SELECT pedi FROM ZQW_VORN.dbo.PediEnca")).rowCount(), 1);
     EXPECT_NE(errorOf([&] { cn.CommitTrans(); }), 0);
+}
+
+// A repeatable-read transaction holds the write lock from its start, so that what it reads
+// stays as it was until it writes; read committed takes no lock until it writes.
+TEST_F(ConnectionTest, RepeatableReadLocksFromTheStartOfTheTransaction) {
+    cn.Open();
+    EXPECT_EQ(cn.IsolationLevel(), adXactReadCommitted);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((db.folder() + QStringLiteral("/ZQW.db")).toUtf8().constData(), &other), SQLITE_OK);
+    auto otherWrites = [&] {  // without waiting
+        const int rc = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc == SQLITE_OK;
+    };
+    for (const int level : {adXactReadCommitted, adXactRepeatableRead, adXactSerializable}) {
+        cn.setIsolationLevel(level);
+        cn.BeginTrans();
+        EXPECT_EQ(otherWrites(), level == adXactReadCommitted) << level;
+        cn.RollbackTrans();
+        EXPECT_TRUE(otherWrites()) << level;
+    }
+    sqlite3_close(other);
 }
 
 TEST_F(ConnectionTest, AReopenedConnectionStartsAfresh) {

@@ -78,6 +78,17 @@ TEST_F(OdbcTest, InsertsAndTransactions) {
     EXPECT_EQ(count(), 4);
 }
 
+TEST_F(OdbcTest, TransactionsAtEachIsolationLevel) {
+    Recordset rs;
+    for (const int level : {adXactRepeatableRead, adXactSerializable, adXactReadCommitted}) {
+        cn.setIsolationLevel(level);
+        cn.BeginTrans();
+        rs.Open(QStringLiteral("INSERT INTO t (nomb) VALUES ('n%1')").arg(level), cn);
+        cn.CommitTrans();
+    }
+    EXPECT_EQ(count(), 5);
+}
+
 TEST_F(OdbcTest, ErrorsCarryTheDriversDiagnostics) {
     Recordset rs;
     try {

@@ -35,14 +35,26 @@ const Case kCases[] = {
     // Functions.
     {"SELECT @@IDENTITY", "SELECT NULLIF(last_insert_rowid(),0)"},
     {"WHERE ISNULL(p.prec,0)<>0", "WHERE IFNULL(p.prec,0)<>0"},
+    // Text expressions over a column compare and sort in the column's collation, as on the
+    // server; a number fallback makes a number.
+    {"SELECT ISNULL(a.nomb,'') amar FROM t ORDER BY ISNULL(a.nomb,'')",
+     "SELECT IFNULL(a.nomb,'') COLLATE ZQW_CI_AS amar FROM t ORDER BY IFNULL(a.nomb,'') COLLATE ZQW_CI_AS"},
+    {"WHERE ISNULL(x,-1)=1 AND COALESCE(a,b)=c", "WHERE IFNULL(x,-1)=1 AND COALESCE(a,b) COLLATE ZQW_CI_AS=c"},
+    {"SELECT REPLACE(REPLACE(p.nomb,',',' '),';',' ') nomb, LTRIM(RTRIM(prov))",
+     "SELECT REPLACE(REPLACE(p.nomb,',',' ') COLLATE ZQW_CI_AS,';',' ') COLLATE ZQW_CI_AS nomb, "
+     "LTRIM(RTRIM(prov) COLLATE ZQW_CI_AS) COLLATE ZQW_CI_AS"},
+    {"SELECT ISNULL(a,'')+ISNULL(b,'') x", "SELECT IFNULL(a,'') COLLATE ZQW_CI_AS||IFNULL(b,'') COLLATE ZQW_CI_AS x"},
+    {"SELECT TOP 1 a+'x' FROM t ORDER BY a+'x'",
+     "SELECT a||'x' COLLATE ZQW_CI_AS FROM t ORDER BY a||'x' COLLATE ZQW_CI_AS LIMIT 1"},
     {"AND CAST(GETDATE() AS DATE) BETWEEN fein AND fefi", "AND ZQW_DATE(GETDATE()) BETWEEN fein AND fefi"},
     {"SELECT CAST(x AS DATETIME)", "SELECT ZQW_DATETIME(x)"},
     {"SELECT CAST(a AS INT)", "SELECT CAST(a AS INT)"},
-    {"SELECT CAST(pedi AS NVARCHAR(20))", "SELECT CAST(pedi AS TEXT)"},
+    {"SELECT CAST(pedi AS NVARCHAR(20))", "SELECT CAST(pedi AS TEXT) COLLATE ZQW_CI_AS"},
     // String "+", as the order chooser's list writes it.
     {"SELECT pedi,'{'+CAST(pedi AS NVARCHAR)+ '} ' + CONVERT(NVARCHAR,fech,103) deta from ZQW_VORN.dbo.PediEnca",
-     "SELECT pedi,'{'||CAST(pedi AS TEXT)|| '} ' || ZQW_CONVERT(fech,103) deta from ZQW_VORN.PediEnca"},
-    {"SELECT a+b, 'x'+c+d, e+f FROM t", "SELECT a+b, 'x'||c||d, e+f FROM t"},
+     "SELECT pedi,'{'||CAST(pedi AS TEXT) COLLATE ZQW_CI_AS|| '} ' || ZQW_CONVERT(fech,103) COLLATE ZQW_CI_AS deta "
+     "from ZQW_VORN.PediEnca"},
+    {"SELECT a+b, 'x'+c+d, e+f FROM t", "SELECT a+b, 'x' COLLATE ZQW_CI_AS||c||d, e+f FROM t"},
     {"SELECT (1-dbo.sumadescu(boni))*100 boni,marg", "SELECT (1-sumadescu(boni))*100 boni,marg"},
     {"SELECT +1, a + -1", "SELECT +1, a + -1"},
     // DELETE without FROM; INSERT without a column list on a table with an identity column.
@@ -55,10 +67,10 @@ const Case kCases[] = {
     {"INSERT ZQW_VORN.dbo.PediEnca (fech) VALUES (1)", "INSERT INTO ZQW_VORN.PediEnca (fech) VALUES (1)"},
     // String literals, quoted names and comments are never touched.
     {"SELECT 'dbo.x + TOP 5 ISNULL( @@IDENTITY' + \"dbo\".y -- dbo.z TOP 1\n",
-     "SELECT 'dbo.x + TOP 5 ISNULL( @@IDENTITY' || y -- dbo.z TOP 1\n"},
+     "SELECT 'dbo.x + TOP 5 ISNULL( @@IDENTITY' COLLATE ZQW_CI_AS || y -- dbo.z TOP 1\n"},
     {"WHERE p.nomb LIKE '%kit into%' AND x='O\"Hara'", "WHERE p.nomb LIKE '%kit into%' AND x='O\"Hara'"},
     {"SELECT N'año'", "SELECT 'año'"},
-    {"WHERE a='it''s' + b", "WHERE a='it''s' || b"},
+    {"WHERE a='it''s' + b", "WHERE a='it''s' COLLATE ZQW_CI_AS || b"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Statements, TranslatorTest, ::testing::ValuesIn(kCases));

@@ -127,6 +127,22 @@ TEST(GrabaError, ConnectionFailureAtStartUp) {
     EXPECT_EQ(ui.boxes.size(), 1);
 }
 
+#ifndef Q_OS_WIN
+// The log may hold a customer's CUIT and stored password: a new one is its owner's only; an
+// existing one keeps the mode it was given.
+TEST(GrabaError, NewLogIsReadableByItsOwnerOnly) {
+    TempCwd cwd;
+    ScriptedUi ui;
+    GrabaError("kepData", "OpenQ", KepError(1, "x"), {}, "", false, Variant(false));
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                           QFileDevice::WriteUser;
+    EXPECT_EQ(QFile::permissions("Error.log"), ownerOnly);
+    QFile::setPermissions("Error.log", ownerOnly | QFileDevice::ReadGroup);
+    GrabaError("kepData", "OpenQ", KepError(1, "x"), {}, "", false, Variant(false));
+    EXPECT_EQ(QFile::permissions("Error.log"), ownerOnly | QFileDevice::ReadGroup);
+}
+#endif
+
 TEST(GrabaError, UnwritableLogEndsWithoutBox) {
     TempCwd cwd;
     ScriptedUi ui;

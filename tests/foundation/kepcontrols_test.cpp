@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QKeyEvent>
@@ -182,6 +183,40 @@ TEST(KepControls, ComboListsRowsAndKeepsText) {
     EXPECT_EQ(changes, 2);
     c.setText("otra");  // typed text not in the list
     EXPECT_EQ(c.v(), Variant("otra"));
+}
+
+// What the customer types is what the combo holds: the list only suggests, in a popup, every
+// name that contains the text; leaving the box keeps the typed text.
+TEST(KepControls, ComboSuggestsWithoutReplacingTheTypedText) {
+    QWidget window;
+    auto* c = new Kepcbo(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    c->LlenaLista(rows({{Variant("AMORTIGUADORES")}, {Variant("FILTROS DE ACEITE")}, {Variant("FILTROS DE AIRE")}}), 0);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    c->editor()->setFocus();
+    auto* combo = c->findChild<QComboBox*>();
+    for (QChar ch : QStringLiteral("filtro")) type(*c, 0, QString(ch));
+    EXPECT_EQ(c->v(), Variant("filtro"));
+    EXPECT_EQ(combo->lineEdit()->text(), QStringLiteral("filtro"));
+    ASSERT_NE(combo->completer(), nullptr);
+    EXPECT_EQ(combo->completer()->completionCount(), 2);
+    EXPECT_TRUE(combo->completer()->popup()->isVisible());
+    for (QChar ch : QStringLiteral("s de ai")) type(*c, 0, QString(ch));
+    EXPECT_EQ(combo->completer()->completionCount(), 1);
+    other->setFocus();
+    EXPECT_EQ(c->v(), Variant("filtros de ai"));
+    // Chosen from the suggestions, a name is taken whole.
+    c->setText(QString());
+    c->editor()->setFocus();
+    for (QChar ch : QStringLiteral("aceite")) type(*c, 0, QString(ch));
+    ASSERT_EQ(combo->completer()->completionCount(), 1);
+    QAbstractItemView* popup = combo->completer()->popup();
+    popup->setCurrentIndex(popup->model()->index(0, 0));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(popup, &enter);
+    EXPECT_EQ(c->v(), Variant("FILTROS DE ACEITE"));
 }
 
 TEST(KepControls, ChooserGivesKeyOfChosenRow) {

@@ -1,3 +1,4 @@
+#include "escritorio.h"
 #include "qtui.h"
 
 #include <QAbstractButton>
@@ -24,4 +25,30 @@ TEST(QtUi, BoxIsWideEnoughForItsTitleAndAnswers) {
     EXPECT_EQ(a, MsgAnswer::Ok);
     // Room for the title and the title bar's own buttons.
     EXPECT_GE(width, QFontMetrics(QApplication::font()).horizontalAdvance(title) + 120);
+}
+
+// Every text the customer sees is Spanish, the standard buttons of a box included.
+TEST(QtUi, BoxButtonsAreSpanish) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_TRUE(escritorio::cargaTraduccion(*app));
+    QtUi ui;
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons()) texts << b->text().remove(u'&');
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_EQ(ui.messageBox(MsgIcon::Question, QStringLiteral("t"), QStringLiteral("x"), MsgButtons::YesNoCancel),
+              MsgAnswer::Cancel);
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("No"), QStringLiteral("Sí")}));
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        texts = {box->button(QMessageBox::Ok)->text().remove(u'&')};
+        box->button(QMessageBox::Ok)->click();
+    });
+    ui.messageBox(MsgIcon::Information, QStringLiteral("t"), QStringLiteral("x"), MsgButtons::Ok);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("Aceptar")});
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -41,9 +42,17 @@ TEST(FlexGrid, UserMovesRaiseTheSameNotifications) {
     g.SetCols(3);
     QStringList events;
     recordMoves(g, events);
-    // A click on the third data row, second column: what the view reports for the user.
-    g.selectionModel()->setCurrentIndex(g.gridModel()->index(2, 1),
-                                        QItemSelectionModel::ClearAndSelect);
+    g.resize(300, 200);
+    g.show();
+    QApplication::processEvents();
+    // A click on the third data row, second column.
+    const QPointF at = g.visualRect(g.gridModel()->index(2, 1)).center();
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, at, g.viewport()->mapToGlobal(at), Qt::LeftButton,
+                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(g.viewport(), &e);
+    }
     EXPECT_EQ(g.Row(), 3);  // one title row above the data
     EXPECT_EQ(g.Col(), 1);
     EXPECT_EQ(events, QStringList({"leave 1,0", "change 3,1"}));
@@ -254,6 +263,93 @@ TEST(FlexGrid, FilledStripedGridPaintsTheStripe) {
     EXPECT_EQ(pixelOf(0, 0), QColor(255, 255, 255));  // first product row: plain
     EXPECT_EQ(pixelOf(2, 1), QColor(255, 255, 255));
     EXPECT_EQ(g.TextMatrix(2, 1), QStringLiteral("A1"));
+}
+
+// The view's own moves of its current cell (hiding it while it has the focus passes the focus
+// on with a simulated Tab; showing it, a model reset, the focus chain) move neither the
+// control's cursor nor the keyboard focus.
+TEST(FlexGrid, HidingAndShowingTheFocusedGridLeavesCursorAndFocus) {
+    QWidget window;
+    window.resize(400, 300);
+    auto* g = new FlexGrid(&window);
+    g->setGeometry(0, 0, 300, 200);
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(0, 220, 100, 20);
+    g->SetRows(6);
+    g->SetCols(3);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    g->setFocus();
+    g->SetRow(3);
+    g->SetCol(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(g->hasFocus());
+    QStringList events;
+    recordMoves(*g, events);
+
+    g->SetVisible(false);
+    QApplication::processEvents();
+    g->SetVisible(true);
+    QApplication::processEvents();
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_EQ(g->Col(), 1);
+    EXPECT_EQ(g->currentIndex(), g->gridModel()->index(2, 1));
+    EXPECT_TRUE(g->hasFocus());
+    EXPECT_EQ(events, QStringList());
+
+    g->SetRows(8);  // the model grows and shrinks under the view
+    g->SetRows(5);
+    g->Clear();
+    QApplication::processEvents();
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_EQ(g->Col(), 1);
+    EXPECT_EQ(events, QStringList());
+}
+
+// A key-down handler that changes the key code makes the grid act on the new key: Tab turned
+// into Enter reaches the key-press handler as Enter and moves no cell. A handler that sets
+// the code (or the character) to 0 swallows the key.
+TEST(FlexGrid, KeyHandlersChangeOrSwallowTheKey) {
+    QWidget window;
+    window.resize(400, 300);
+    auto* g = new FlexGrid(&window);
+    g->setGeometry(0, 0, 300, 200);
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(0, 220, 100, 20);
+    g->SetRows(6);
+    g->SetCols(3);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    g->setFocus();
+    g->SetRow(2);
+    QApplication::processEvents();
+    ASSERT_TRUE(g->hasFocus());
+    QStringList events;
+    g->onKeyDown = [&](int& code, int&) {
+        events << QStringLiteral("down %1").arg(code);
+        if (code == 9) code = 13;
+        if (code == 40) code = 0;
+    };
+    g->onKeyPress = [&](int& ascii) {
+        events << QStringLiteral("press %1").arg(ascii);
+        if (ascii == u'x') ascii = 0;
+    };
+    auto press = [&](int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(g, &e);
+        QApplication::processEvents();
+    };
+    press(Qt::Key_Tab, QStringLiteral("\t"));
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(g->Col(), 0);
+    EXPECT_TRUE(g->hasFocus());
+    press(Qt::Key_Down, QString());  // swallowed by the key-down handler
+    EXPECT_EQ(g->Row(), 2);
+    press(Qt::Key_X, QStringLiteral("x"));
+    press(Qt::Key_Up, QString());  // untouched keys still move the cursor
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(events, QStringList({"down 9", "press 13", "down 40", "down 88", "press 120",
+                                   "down 38"}));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include "keperror.h"
 
+#include <QApplication>
+#include <QLineEdit>
+
 namespace {
 
 class KepGridFill : public GridFixture {
@@ -251,6 +254,48 @@ TEST_F(KepGridFill, RefreshReloadsTheRecordOfTheCursorRow) {
     grid.SetRow(3);
     engine->TestCrow(check);
     EXPECT_EQ(saves, 0);
+}
+
+// A refresh of the grid that holds the keyboard focus hides and shows it: the cursor, the
+// record buffer and the focus stay on the row being edited.
+TEST(KepGridRefresh, TheFocusedGridKeepsCursorRecordAndFocus) {
+    ScriptedUi ui;
+    ui.pumpQt = false;
+    QWidget window;
+    window.resize(500, 300);
+    auto* g = new FlexGrid(&window);
+    g->SetWidth(6000);
+    g->SetHeight(3000);
+    g->SetRows(13);
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(0, 260, 100, 20);
+    auto engine = std::make_shared<kepGrid>();
+    engine->setGrid(g);
+    engine->tituG("A", 1000, 0, 1, QString());
+    engine->tituG("B", 1000, 1, 1, QString());
+    engine->setCampo(0, 0);
+    engine->setCampo(1, 1);
+    int cantRow = -1, lim = 0;
+    engine->llenaG(Variant(numbered(5)), false, 0, {}, cantRow, lim);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    g->setFocus();
+    g->SetRow(3);
+    g->SetCol(1);
+    QApplication::processEvents();
+    int check = 0;
+    engine->TestCrow(check);
+    ASSERT_TRUE(g->hasFocus());
+
+    cantRow = -1;
+    engine->Refresh(cantRow);
+    QApplication::processEvents();
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_EQ(g->Col(), 1);
+    EXPECT_TRUE(g->hasFocus());
+    EXPECT_EQ(engine->regi(0), Variant("R2"));
+    engine->TestCrow(check);
+    EXPECT_EQ(engine->FilaAnt(), 3);
 }
 
 // The owner lets events run after each row; a new fill of the same grid started from one of

@@ -37,6 +37,12 @@ TEST_F(KepGridSearch, MaxMin) {
         {"last row of 7", column({7, 1, 7}), 3, Variant(7), Variant(2)},
         {"no 7", column({1, 2}), 3, Variant(7), Variant(-1)},
         {"mode 4", column({1}), 4, Variant(true), Variant(-1)},
+        // Rows added by AgregarGs or ExtGs hold Empty, which counts as the empty text.
+        {"max over added rows", column({1, Variant(), 3, Variant()}), 0, Variant(true), Variant(3)},
+        {"min of texts over added rows", column({"M", Variant(), "C"}), 1, Variant(false),
+         Variant("C")},
+        {"row of 0 skips added rows", column({Variant(), 1, Variant()}), 3, Variant(0), Variant(-1)},
+        {"row of the empty text", column({Variant(), "A"}), 3, Variant(""), Variant(-1)},
     };
     for (const Case& c : cases) {
         engine->SetGS(c.values);

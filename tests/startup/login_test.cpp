@@ -1,5 +1,6 @@
 #include "startupfixture.h"
 
+#include "demobuilder.h"
 #include "ejecutasql.h"
 #include "keptxt.h"
 #include "utiles.h"
@@ -232,4 +233,24 @@ TEST_F(Login, RememberMeStoresTheAcceptedCredentials) {
     ASSERT_TRUE(fVorn::instance().isVisible());
     EXPECT_EQ(utiles().Descifra(LeeRegTexto(registro::kCurrentUser, kKey, "DataO")), QStringLiteral("30712345671"));
     EXPECT_EQ(utiles().Descifra(LeeRegTexto(registro::kCurrentUser, kKey, "DataP")), QStringLiteral("demo"));
+}
+
+// The configuration written for the demo serves every mode word: no word (SQLR), i2 (SQLR2)
+// and sql (SQLL, Windows-integrated login).
+TEST_F(Login, DemoConfigurationServesEveryModeWord) {
+    QString error;
+    ASSERT_TRUE(writeDemoConfig(iniPath(), demo.folder(), &error)) << error.toStdString();
+    for (const QString mode : {"", "i2", "sql", "SQLPRU"}) {
+        SCOPED_TRACE(mode.toStdString());
+        auto w = start(mode);
+        w->show();
+        w->txtUser->setText(QStringLiteral("30712345671"));
+        w->txtPwd->setText(QStringLiteral("demo"));
+        w->cmdSes->click();
+        EXPECT_TRUE(ui.boxes.isEmpty());
+        ASSERT_TRUE(fVorn::hasInstance());
+        EXPECT_EQ(fVorn::instance().msClieNom, QStringLiteral("Taller Norte S.R.L."));
+        delete &fVorn::instance();
+    }
+    EXPECT_TRUE(errorLog().isEmpty());
 }

@@ -2,6 +2,7 @@
 
 #include "keperror.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -98,6 +99,17 @@ TEST_F(Registro, WriteCreatesTheKeyInAnOwnerOnlyFile) {
     GrabaRegistro(kCurrentUser, kKey, "DataP", kText, "Z42");
     EXPECT_EQ(mode(), 0600);
     EXPECT_EQ(LeeRegTexto(kCurrentUser, kKey, "DataO"), QStringLiteral("Z41"));
+}
+
+// A folder in the file's place is not the program's to change: the write fails, its mode stays.
+TEST_F(Registro, FolderInTheFilesPlaceKeepsItsMode) {
+    ASSERT_TRUE(QDir().mkpath(settingsFile()));
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(settingsFile(), open));
+    GrabaRegistro(kCurrentUser, kKey, "DataO", kText, "Z41");
+    EXPECT_EQ(mode(), 0755);
+    EXPECT_EQ(LeeRegistro(kCurrentUser, kKey, "DataO", kText, "d"), Variant("d"));
 }
 
 TEST_F(Registro, ValuesThatCannotBeConvertedRaise) {

@@ -184,19 +184,39 @@ TEST(DemoDb, OrderHistoryShowsEveryState) {
         "  SELECT i.pedi,i.prod,0 cant,(CASE WHEN e.tipo=3 THEN i.cant ELSE -i.cant END) canp,0 cerr,'19800101' fech"
         "  FROM DocuItem i LEFT JOIN DocuEnca e ON e.inte=i.inte WHERE e.clie=" + clie + " AND i.pedi<>0"
         ") tmp GROUP BY pedi ORDER BY pedi DESC");
-    ASSERT_EQ(rows.size(), 8);
+    // The customer's eight orders and one whose header is gone, named only by a delivery.
+    ASSERT_EQ(rows.size(), 9);
     QStringList states;
+    int withoutHeader = 0;
     for (const QStringList& r : rows) {
         states << r[2];
-        EXPECT_GT(r[3].toDouble(), 0);
         EXPECT_GE(r[4].toDouble(), 0);
-        EXPECT_NE(r[1], "19800101");
+        if (r[1] == "19800101") {
+            ++withoutHeader;
+            EXPECT_EQ(r[3].toDouble(), 0);
+            EXPECT_EQ(db.value("SELECT COUNT(*) FROM ZQW_VORN.PediEnca WHERE pedi=" + r[0]), "0");
+            EXPECT_LT(r[0].toInt(), db.value("SELECT seq FROM ZQW_VORN.sqlite_sequence WHERE name='PediEnca'").toInt());
+        } else {
+            EXPECT_GT(r[3].toDouble(), 0);
+        }
     }
+    EXPECT_EQ(withoutHeader, 1);
     EXPECT_TRUE(states.contains("CERRADO"));
     EXPECT_TRUE(states.contains("COMPLETO"));
     EXPECT_TRUE(states.contains("PENDIENTE"));
-    // A delivery beyond an order line, and a return: both appear in the documents.
+    // A return, a delivery beyond an order line, a line delivered in part and an order with a
+    // gap in its line numbers.
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM DocuEnca WHERE tipo=3 AND clie=" + clie), "1");
+    const QString lineTotals =
+        "SELECT p.pedi, p.orde, p.cant, SUM(d.cant) deli FROM ZQW_VORN.PediItem p JOIN ZQW_VORN.PediEnca e ON e.pedi=p.pedi "
+        "JOIN DocuItem d ON d.pedi=p.pedi AND d.orde=p.orde AND d.prod=p.prod JOIN DocuEnca h ON h.inte=d.inte "
+        "WHERE h.tipo<>3 AND e.clie=" + clie + " GROUP BY p.pedi, p.orde, p.cant";
+    EXPECT_GT(db.value("SELECT COUNT(*) FROM (" + lineTotals + ") t WHERE t.deli>t.cant").toInt(), 0);
+    EXPECT_GT(db.value("SELECT COUNT(*) FROM (" + lineTotals + ") t WHERE t.deli<t.cant").toInt(), 0);
+    EXPECT_GT(db.value("SELECT COUNT(*) FROM (SELECT p.pedi FROM ZQW_VORN.PediItem p JOIN ZQW_VORN.PediEnca e "
+                       "ON e.pedi=p.pedi WHERE e.clie=" + clie + " GROUP BY p.pedi HAVING MAX(p.orde)>COUNT(*))")
+                  .toInt(),
+              0);
     // Ordered cart lines carry their order number; no open cart is left behind.
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM ZQW_VORN.PediItemCar WHERE pedi=0"), "0");
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM ZQW_VORN.PediItemCar"), db.value("SELECT COUNT(*) FROM ZQW_VORN.PediItem"));
@@ -266,8 +286,11 @@ TEST(DemoConfig, PointsAtTheFolder) {
     QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(lines, (QStringList{"[SQLR]", "SERVER: sqlite:" + dir.filePath("demo"), "BD: ZQW", "USR: vorn",
-                                  "PWD: " + utiles().Cifra(QString()), "PORT: 0"}));
+    QStringList expected;
+    for (const QString section : {"[SQLR]", "[SQLR2]", "[SQLL]"})
+        expected << section << "SERVER: sqlite:" + dir.filePath("demo") << "BD: ZQW" << "USR: vorn"
+                 << "PWD: " + utiles().Cifra(QString()) << "PORT: 0";
+    EXPECT_EQ(lines, expected);
 }
 
 }  // namespace
