@@ -22,9 +22,28 @@ char ansiByte(uint c) {
 
 QByteArray toAnsi(const QString& text) {
     QByteArray out;
-    out.reserve(text.size());
-    for (const uint c : text.toUcs4()) out.append(ansiByte(c));
+    appendAnsi(out, text);
     return out;
+}
+
+void appendAnsi(QByteArray& out, QStringView text) {
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* p = out.data() + start;
+    const char16_t* s = text.utf16();
+    const char16_t* end = s + text.size();
+    while (s < end) {
+        const char16_t c = *s++;
+        if (c < 0x80) {
+            *p++ = static_cast<char>(c);
+        } else if (QChar::isHighSurrogate(c) && s < end && QChar::isLowSurrogate(*s)) {
+            ++s;  // one character outside the code page
+            *p++ = '?';
+        } else {
+            *p++ = ansiByte(c);
+        }
+    }
+    out.truncate(p - out.constData());
 }
 
 QString fromAnsi(const QByteArray& bytes) {

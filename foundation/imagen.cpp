@@ -1,5 +1,7 @@
 #include "imagen.h"
 
+#include "db/stream.h"
+
 #include <QPainter>
 
 QImage CargaImagen(const QByteArray& bytes) {
@@ -7,6 +9,8 @@ QImage CargaImagen(const QByteArray& bytes) {
     QImage image = QImage::fromData(bytes);
     if (image.isNull()) return QImage();
     if (!image.hasAlphaChannel()) return image;
+    // Painted over black: a transparent pixel becomes black, a half-transparent one is
+    // darkened by its alpha.
     QImage flat(image.size(), QImage::Format_RGB32);
     flat.fill(Qt::black);
     QPainter painter(&flat);
@@ -14,3 +18,5 @@ QImage CargaImagen(const QByteArray& bytes) {
     painter.end();
     return flat;
 }
+
+QImage CargaImagen(Stream& stream) { return CargaImagen(stream.Read(-1)); }

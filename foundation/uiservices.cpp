@@ -30,6 +30,10 @@ UiServices* g_services = nullptr;
 
 }  // namespace
 
+QString UiServices::saveFileName(const QString&, const QString&, const QString&, const QString&) {
+    return QString();
+}
+
 UiServices& ui() { return g_services ? *g_services : g_console; }
 
 void setUiServices(UiServices* services) { g_services = services; }

@@ -20,6 +20,11 @@ public:
     virtual void processEvents() = 0;
     // Ends the program at once: no window's unload step runs.
     [[noreturn]] virtual void endProgram(int exitCode) = 0;
+    // The save-file dialog over the active window: `filter` in Qt's form ("Text (*.txt)"),
+    // `defaultSuffix` (without its dot) added to a name typed without one. Returns the chosen
+    // path, or an empty text when the user cancels (also what services without a dialog give).
+    virtual QString saveFileName(const QString& title, const QString& filter,
+                                 const QString& defaultSuffix, const QString& fileName);
 };
 
 // The installed services; a console fallback when none was installed.

@@ -77,6 +77,8 @@ void fVorn::ConectaEventos() {
     connect(tim, &QTimer::timeout, this, [this] { tim_Timer(); });
     connect(stab, &QTabWidget::currentChanged, this, [this] { stab_Click(); });
     connect(cbt, &KepControl::changed, this, [this] { cbt_Change(); });
+    ConectaDetalle();
+    ConectaListaPrecios();
 }
 
 void fVorn::setVisible(bool visible) {

@@ -105,19 +105,40 @@ public:
     bool Cargando = false;
     qint32 TotaRegi = 0;
 
+    // ---- product detail ---------------------------------------------------------------------
+    // A click on a product row shows its picture, name, notes and prices and highlights it.
+    void msg_Click(int Index);
+    void PoneImag(qint32 prod);
+    // Highlights absolute row r of msg(g) and restores the row highlighted before to its
+    // stripe; with SoloBlanco True only restores.
+    void PintaMsg(qint16 r, qint16 g, const Variant& SoloBlanco = Variant());
+    void TomaDataProv(const QString& prov, const QString& nota);
+    void TomaDataPrec(qint32 prod, Currency prec, Currency piva);
+    void CalcTota();
+    void tnu_Change(int Index);
+
     // ---- product detail, cart, order history, price list (loads the frame calls) ----------
     void TomaDataEnca();
     void TomaData1();
     void TomaData2();
     void TomaData3();
-    void LeeRegi();
+    std::array<Variant, 2> FilaPintada;
 
     // ---- order history --------------------------------------------------------------------
     // The tab control's change of tab (the tab shown now is what counts) and the order
     // chooser's change.
     void stab_Click();
     void cbt_Change();
-    std::array<Variant, 2> FilaPintada;
+
+    // ---- price list -----------------------------------------------------------------------
+    void cmdE_Click();
+    void ImprimePrecios();
+    void ImT();
+    QString FormatImporte(double k);
+    QString FormatNomb(const QString& v);
+    void chkC_Click();
+    void SaveRegi();
+    void LeeRegi();
 
     // ---- orders ---------------------------------------------------------------------------
     // "Generar Pedido" (cmdPedi(2)): in one transaction of a data object of its own, the order
@@ -194,9 +215,11 @@ protected:
 private:
     void CreaControles();
     void ConectaEventos();
+    void ConectaDetalle();
     kepData& Datos();
     void RegistraMetodos();
     void CargaListaProductos();
+    void ConectaListaPrecios();
     void Reacomoda();
     std::array<QWidget*, 10> Anclas() const;
 
@@ -204,6 +227,7 @@ private:
     std::shared_ptr<Recordset> rs_;
     std::unique_ptr<LoadedWindow> registrada_;
     std::unique_ptr<RetenEntrada> reten_;
+    std::unique_ptr<RetenEntrada> retenExporta_;
     bool cargado_ = false;
     bool activado_ = false;
     bool busquedaPendiente_ = false;

@@ -1,14 +1,209 @@
-// CSV price list: the separator choice kept in the registry.
+// CSV price list: the statement over the current search, the save dialog, the file written
+// straight from the window's recordset, and the separator choice kept in the registry.
 
 #include "fVorn.h"
 
+#include "ansi.h"
+#include "globals.h"
+#include "graberror.h"
+#include "kepdata.h"
 #include "registro.h"
+#include "retenentrada.h"
 #include "sqlliterals.h"
+#include "uiservices.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace {
+
+const QString kListC = QStringLiteral("ListC");
+
+// The file is handed to the disk in pieces of about this size.
+constexpr qsizetype kBloque = 1 << 16;
+
+// Why a file could not be made or written, in the customer's words.
+QString MotivoError(const QString& nombre, const QSaveFile& archivo, bool alAbrir) {
+    QString motivo;
+    if (alAbrir && QFileInfo(nombre).isDir())
+        motivo = QStringLiteral("Ya existe una carpeta con ese nombre.");
+    else if (archivo.error() == QFileDevice::PermissionsError)
+        motivo = QStringLiteral("No tiene permiso para escribir en esa carpeta.");
+    else if (alAbrir)
+        motivo = QStringLiteral("No se pudo crear el archivo (") + archivo.errorString() +
+                 QStringLiteral(").");
+    else
+        motivo = QStringLiteral("No se pudo escribir el archivo completo; puede que el disco "
+                                "esté lleno (") +
+                 archivo.errorString() + QStringLiteral(").");
+    return QStringLiteral("No se generó la lista de precios:\r\n") +
+           QDir::toNativeSeparators(nombre) + QStringLiteral("\r\n\r\n") + motivo;
+}
+
+}  // namespace
+
+void fVorn::ConectaListaPrecios() {
+    connect(cmdE, &QPushButton::clicked, this, [this] { cmdE_Click(); });
+    connect(chkC, &QCheckBox::clicked, this, [this] { chkC_Click(); });
+    retenExporta_ = std::make_unique<RetenEntrada>(this);
+    // The export button is disabled while it runs: a press of it then is not kept for
+    // afterwards, when it would start a second export.
+    retenExporta_->descarta(cmdE);
+}
+
+void fVorn::cmdE_Click() { ImprimePrecios(); }
+
+void fVorn::ImprimePrecios() {
+    // The customer's input waits until the export is over: the writer lets events run after
+    // every line, and nothing may use the window's data object while the file is read from
+    // its recordset. Paint and timer events still run.
+    struct Retencion {
+        fVorn& f;
+        explicit Retencion(fVorn& v) : f(v) {
+            f.cmdE->setEnabled(false);
+            f.retenExporta_->retener();
+        }
+        ~Retencion() {
+            f.cmdE->setEnabled(true);
+            f.retenExporta_->soltar();
+        }
+    } retencion(*this);
+
+    const QString filtro = ArmaFiltro();
+    AgregaSQL("SELECT prod,codi,nomb,prec,pmar,amar FROM (", true);
+    AgregaSQL("SELECT p.prod,p.codi,REPLACE(REPLACE(p.nomb,',',' '),';',' ') nomb,p.prec,"
+              "ISNULL(m.nomb,'') pmar,",
+              false);
+    AgregaSQL(chkD->isChecked() ? QStringLiteral("ISNULL(a.nomb,'') amar") : QStringLiteral("'' amar"),
+              false);
+    AgregaSQL("FROM Productos p", false);
+    AgregaSQL("LEFT JOIN MarcasProductos m ON p.pmar=m.pmar", false);
+    AgregaSQL("LEFT JOIN ProdMarca AS pm ON p.prod=pm.prod", false);
+    AgregaSQL("LEFT JOIN MarcasAutomoviles a ON a.amar=pm.amar", false);
+    AgregaSQL("LEFT JOIN Rubros AS r ON p.rubr=r.rubr", false);
+    AgregaSQL(filtro, false);
+    AgregaSQL(") t", false);
+    AgregaSQL("GROUP BY prod,codi,nomb,prec,pmar,amar", false);
+    AgregaSQL("ORDER BY ", false);
+    if (chkD->isChecked()) AgregaSQL("amar,", false);
+    AgregaSQL("codi,prod", false);
+
+    kepData& datos = Datos();
+    if (datos.OpenQ(rs_, SQLcmd, QString(), 1, false, 30))
+        ImT();
+    else
+        ui().messageBox(MsgIcon::Exclamation, appTitle(), "No hay datos para listar", MsgButtons::Ok);
+    datos.CloseQ();
+}
+
+void fVorn::ImT() {
+    // The dialog may move the current directory; the program's files are relative to it.
+    const QString carpeta = QDir::currentPath();
+    const QString nombre = ui().saveFileName(QString(), QStringLiteral(".csv (*.csv)"),
+                                             QStringLiteral("csv"), QString());
+    QDir::setCurrent(carpeta);
+    // Cancelled: the export ends here, without a file and without the completion box.
+    if (nombre.isEmpty()) return;
+
+    // Written to a temporary file that replaces the chosen one only once it is complete: a
+    // failure leaves no half-written list behind.
+    // Unbuffered: the writer hands over blocks of its own, and a write that fails is then seen
+    // by the commit (a failure in a buffer's last flush would not be).
+    auto archivo = std::make_unique<QSaveFile>(nombre);
+    if (!archivo->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        ui().messageBox(MsgIcon::Exclamation, QStringLiteral("Imposible Realizar"),
+                        MotivoError(nombre, *archivo, true), MsgButtons::Ok);
+        return;
+    }
+
+    const QString sep = chkC->isChecked() ? QStringLiteral(",") : QStringLiteral(";");
+    const bool conMarca = chkD->isChecked();
+    QString linea = QStringLiteral("Código") + sep + QStringLiteral("Nombre") + sep +
+                    QStringLiteral("Precio");
+    if (conMarca) linea += sep + QStringLiteral("Marca");
+    linea += QStringLiteral("\r\n");
+    QByteArray bloque;
+    bloque.reserve(kBloque + 1024);
+    appendAnsi(bloque, linea);
+
+    bool escrito = true;
+    // The recordset is kept alive by the export even if the window lets go of it meanwhile.
+    const std::shared_ptr<Recordset> rs = rs_;
+    ConTrampa("fVorn", "ImT", [&] {
+        try {
+            const int fCodi = rs->fieldIndex("codi");
+            const int fNomb = rs->fieldIndex("nomb");
+            const int fPrec = rs->fieldIndex("prec");
+            const int fAmar = rs->fieldIndex("amar");
+            while (escrito && !rs->Eof()) {
+                ui().processEvents();
+                linea = NoNulo(rs->Fields(fCodi).Value());
+                linea += sep;
+                linea += FormatNomb(NoNulo(rs->Fields(fNomb).Value()));
+                linea += sep;
+                linea += FormatImporte(ValNum(rs->Fields(fPrec).Value(), true).toDouble());
+                if (conMarca) {
+                    linea += sep;
+                    linea += NoNulo(rs->Fields(fAmar).Value());
+                }
+                linea += QStringLiteral("\r\n");
+                appendAnsi(bloque, linea);
+                if (bloque.size() >= kBloque) {
+                    escrito = archivo->write(bloque) == bloque.size();
+                    bloque.clear();
+                }
+                rs->MoveNext();
+            }
+        } catch (const KepError&) {
+            // A failed read ends the program through the trap: the temporary file goes first,
+            // and the chosen one is left as it was.
+            archivo.reset();
+            throw;
+        }
+    });
+    if (escrito && !bloque.isEmpty()) escrito = archivo->write(bloque) == bloque.size();
+    if (!escrito || !archivo->commit()) {
+        ui().messageBox(MsgIcon::Exclamation, QStringLiteral("Imposible Realizar"),
+                        MotivoError(nombre, *archivo, false), MsgButtons::Ok);
+        return;
+    }
+    ui().messageBox(MsgIcon::Information, "Corroborar", "Generación Concluida", MsgButtons::Ok);
+}
+
+QString fVorn::FormatImporte(double k) {
+    QString s = numberText(k);
+    s.replace(u',', u'.');
+    const qsizetype p = s.indexOf(u'.');
+    if (p >= 0)
+        s.truncate(p + 3);
+    else
+        s += QStringLiteral(".00");
+    if (!chkC->isChecked()) s.replace(u'.', u',');
+    return s;
+}
+
+QString fVorn::FormatNomb(const QString& v) {
+    QString s = v;
+    s.replace(u';', u' ');
+    s.replace(u',', u' ');
+    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return s;
+}
+
+void fVorn::chkC_Click() { SaveRegi(); }
+
+void fVorn::SaveRegi() {
+    GrabaRegistro(registro::kCurrentUser, QString::fromUtf16(registro::kKeyZqw), kListC,
+                  registro::kNumber, Variant(chkC->isChecked() ? 1 : 0));
+}
 
 void fVorn::LeeRegi() {
     const Variant valor = LeeRegistro(registro::kCurrentUser, QString::fromUtf16(registro::kKeyZqw),
-                                      "ListC", registro::kNumber, Variant("0"));
-    chkC->setChecked(ValNum(valor, true).toInt64() != 0);
+                                      kListC, registro::kNumber, Variant("0"));
+    chkC->setChecked(static_cast<qint16>(ValNum(valor, true).toInt64()) != 0);
 }

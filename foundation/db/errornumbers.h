@@ -8,6 +8,7 @@ namespace db {
 // during connecting or on an open connection:
 //   28xxx (or SQL Server's native 18456), a refused login   -> kLoginFailed
 //   08xxx, HYT01, IM002, IM003, or anything while connecting -> KepError::kGeneralFailure
+//   40001, chosen as a deadlock's victim                    -> KepError::kGeneralFailure
 //   23xxx, a constraint violation                           -> KepError::kIntegrityViolation
 //   HYT00, a statement that waited too long                 -> kTimeoutExpired
 //   anything else, a statement the engine rejected          -> kCommandError

@@ -16,6 +16,8 @@ const QString kSource = QStringLiteral("ODBC");
 constexpr int kLoginTimeoutSeconds = 5;
 
 const SQLWCHAR* wide(const QString& s) { return reinterpret_cast<const SQLWCHAR*>(s.utf16()); }
+// A statement's length is given, never read up to a NUL: a NUL inside a text literal is data.
+SQLINTEGER textLength(const QString& s) { return static_cast<SQLINTEGER>(s.size()); }
 
 QList<ProviderError> diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     QList<ProviderError> out;
@@ -64,7 +66,7 @@ public:
     void moveNext() override { fetch(); }
     void moveFirst() override {
         SQLCloseCursor(st_);
-        check(SQLExecDirectW(st_, const_cast<SQLWCHAR*>(wide(sql_)), SQL_NTS), SQL_HANDLE_STMT, st_);
+        check(SQLExecDirectW(st_, const_cast<SQLWCHAR*>(wide(sql_)), textLength(sql_)), SQL_HANDLE_STMT, st_);
         fetch();
     }
     DataMatrix fetchRows(int maxRows) override {
@@ -217,7 +219,7 @@ public:
         check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st), SQL_HANDLE_DBC, dbc_);
         try {
             SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds)), 0);
-            const SQLRETURN rc = SQLExecDirectW(st, const_cast<SQLWCHAR*>(wide(sql)), SQL_NTS);
+            const SQLRETURN rc = SQLExecDirectW(st, const_cast<SQLWCHAR*>(wide(sql)), textLength(sql));
             if (rc != SQL_NO_DATA) check(rc, SQL_HANDLE_STMT, st);
             // The first result that has columns is the row set.
             while (true) {

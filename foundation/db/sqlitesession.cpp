@@ -24,6 +24,7 @@
 #include <climits>
 #include <mutex>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace db {
@@ -313,7 +314,41 @@ private:
     std::vector<Entry> entries_;  // the most recently used first
 };
 
+// @@IDENTITY as the server keeps it: the last identity value made on the connection. SQLite's
+// last rowid also moves on an insert into a table without an identity column; the inserts
+// are noted as they happen and, once their statement is done, those into a table with an
+// identity column (INTEGER PRIMARY KEY AUTOINCREMENT) set the value.
+struct IdentityState {
+    sqlite3_int64 last = 0;  // 0: none made on this connection
+    struct Insert {
+        std::string schema;
+        std::string table;
+        sqlite3_int64 rowid;
+    };
+    std::vector<Insert> pending;  // the last insert into each table, in order
+    QHash<QString, bool> identityTables;
+
+    static void onChange(void* self, int op, const char* schema, const char* table, sqlite3_int64 rowid) {
+        if (op != SQLITE_INSERT) return;
+        auto& pending = static_cast<IdentityState*>(self)->pending;
+        if (!pending.empty() && pending.back().table == table && pending.back().schema == schema) {
+            pending.back().rowid = rowid;
+            return;
+        }
+        std::erase_if(pending, [&](const Insert& i) { return i.table == table && i.schema == schema; });
+        pending.push_back(Insert{schema, table, rowid});
+    }
+    static void value(sqlite3_context* ctx, int, sqlite3_value**) {
+        const sqlite3_int64 last = static_cast<IdentityState*>(sqlite3_user_data(ctx))->last;
+        if (last == 0)
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_int64(ctx, last);
+    }
+};
+
 struct ConnectionCaches {
+    std::unique_ptr<IdentityState> identity = std::make_unique<IdentityState>();  // stays put when moved
     QHash<QString, QStringList> insertColumns;
     TranslationCache translations;
     TextCache texts;
@@ -384,6 +419,10 @@ public:
         setCommandTimeout(timeoutSeconds);
         const QByteArray* cached = caches_.translations.find(sql);
         const QByteArray& text = cached ? *cached : caches_.translations.add(sql, translator_.translate(sql).toUtf8());
+        // SQLite reads a statement only up to a NUL (one inside a text literal is rewritten
+        // as data by the translation): the rest would be lost, or never read at all.
+        if (std::memchr(text.constData(), 0, static_cast<size_t>(text.size())))
+            raiseStatementError(QStringLiteral("unrecognized token: a NUL character outside a text literal"));
         const char* p = text.constData();
         const char* end = p + text.size();
         std::unique_ptr<Cursor> result;
@@ -392,9 +431,11 @@ public:
             const char* tail = nullptr;
             const int rc = sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &st, &tail);
             if (rc != SQLITE_OK) raise(db_, rc);
+            if (tail <= p && !st) raiseStatementError(QStringLiteral("the statement could not be read to its end"));
             p = tail;
             if (!st) continue;  // only blanks or comments
             const int first = sqlite3_step(st);
+            noteIdentity(first == SQLITE_ROW || first == SQLITE_DONE);
             if (first != SQLITE_ROW && first != SQLITE_DONE) {
                 sqlite3_finalize(st);
                 raise(db_, first);
@@ -423,12 +464,65 @@ public:
 
     void setPoolKey(const QString& key) { poolKey_ = key; }
 
+    // Once per connection: ZQW_IDENTITY() and the insert notes behind it.
+    void installIdentity() {
+        IdentityState* state = caches_.identity.get();
+        sqlite3_update_hook(db_, &IdentityState::onChange, state);
+        sqlite3_create_function(db_, "ZQW_IDENTITY", 0, SQLITE_UTF8, state, &IdentityState::value, nullptr, nullptr);
+    }
+
     void exec(const char* sql) {
         const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) raise(db_, rc);
     }
 
 private:
+    [[noreturn]] void raiseStatementError(const QString& message) {
+        const QString state = QStringLiteral("42000");
+        throw KepError(errorNumberForState(state, 0, false), message, kSource,
+                       {ProviderError{message, SQLITE_ERROR, kSource, state}});
+    }
+
+    // After a statement has run (or failed): its inserts into identity tables set @@IDENTITY.
+    void noteIdentity(bool succeeded) {
+        IdentityState& id = *caches_.identity;
+        if (id.pending.empty()) return;
+        std::vector<IdentityState::Insert> inserts;
+        inserts.swap(id.pending);
+        if (!succeeded) return;
+        for (const IdentityState::Insert& i : inserts)
+            if (hasIdentity(QString::fromUtf8(i.schema), QString::fromUtf8(i.table))) id.last = i.rowid;
+    }
+
+    // The DDL of a table of the main ("") or an attached database says AUTOINCREMENT.
+    bool autoincrementTable(const QString& schema, const QString& table) {
+        const QString prefix = schema.isEmpty() ? QString() : u'"' + QString(schema).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\".");
+        const QString ddl = QStringLiteral("SELECT sql FROM ") + prefix +
+                            QStringLiteral("sqlite_master WHERE type='table' AND lower(name)=lower(?1)");
+        sqlite3_stmt* st = nullptr;
+        bool autoincrement = false;
+        if (sqlite3_prepare_v2(db_, ddl.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray name = table.toUtf8();
+            sqlite3_bind_text(st, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                autoincrement = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+                                    .toUpper()
+                                    .contains("AUTOINCREMENT");
+        }
+        sqlite3_finalize(st);
+        return autoincrement;
+    }
+
+    bool hasIdentity(const QString& schema, const QString& table) {
+        const QString key = (schema + u'.' + table).toLower();
+        auto& known = caches_.identity->identityTables;
+        auto it = known.constFind(key);
+        if (it != known.constEnd()) return *it;
+        const bool identity = autoincrementTable(schema, table);
+        known.insert(key, identity);
+        return identity;
+    }
+
     // The columns an INSERT without a column list fills: all but the identity column (an
     // INTEGER PRIMARY KEY AUTOINCREMENT); empty when the table has none.
     QStringList insertColumns(const QString& schema, const QString& table) {
@@ -441,19 +535,7 @@ private:
         int identity = 0;
         int keys = 0;
         sqlite3_stmt* st = nullptr;
-        const QString ddl = QStringLiteral("SELECT sql FROM ") + prefix +
-                            QStringLiteral("sqlite_master WHERE type='table' AND lower(name)=lower(?1)");
-        bool autoincrement = false;
-        if (sqlite3_prepare_v2(db_, ddl.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-            const QByteArray name = table.toUtf8();
-            sqlite3_bind_text(st, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                autoincrement = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
-                                    .toUpper()
-                                    .contains("AUTOINCREMENT");
-        }
-        sqlite3_finalize(st);
-        st = nullptr;
+        const bool autoincrement = autoincrementTable(schema, table);
         const QString pragma = QStringLiteral("PRAGMA ") + prefix + QStringLiteral("table_info(") + quoted + u')';
         if (autoincrement && sqlite3_prepare_v2(db_, pragma.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW) {
@@ -521,7 +603,7 @@ std::unique_ptr<Session> openSqliteSession(const ConnectionSettings& s, int comm
                         mainIdentity + u'|' + vornIdentity;
     IdleConnection idle;
     if (pool().take(key, idle)) {
-        sqlite3_set_last_insert_rowid(idle.db, 0);  // a new connection has inserted nothing
+        idle.caches.identity->last = 0;  // a new connection has made no identity value
         auto session = std::make_unique<SqliteSession>(idle.db, s.database, key, std::move(idle.caches));
         session->setCommandTimeout(commandTimeout);
         return session;
@@ -539,6 +621,7 @@ std::unique_ptr<Session> openSqliteSession(const ConnectionSettings& s, int comm
     }
     registerSqliteExtensions(db);
     auto session = std::make_unique<SqliteSession>(db, s.database, QString());
+    session->installIdentity();
     session->setCommandTimeout(commandTimeout);
     session->exec("PRAGMA journal_mode=WAL");
     if (attachVorn) {

@@ -290,6 +290,16 @@ private:
     std::vector<Token> t_;
 };
 
+// Whether a text literal's span ends in its closing quote (a statement may end inside one).
+bool closedLiteral(QStringView s) {
+    for (qsizetype i = 1; i < s.size(); ++i) {
+        if (s[i] != u'\'') continue;
+        if (i + 1 == s.size()) return true;
+        ++i;  // a doubled quote
+    }
+    return false;
+}
+
 bool isCharType(const QString& upperType) {
     return upperType.contains(QLatin1String("CHAR")) || upperType.contains(QLatin1String("TEXT"));
 }
@@ -299,6 +309,18 @@ bool isCharType(const QString& upperType) {
 QString TSqlTranslator::translate(const QString& sql) const {
     Rewriter r(tokenize(sql));
     const int n = r.size();
+
+    // A text literal holding NUL: SQLite would stop reading the statement there, the server
+    // takes the character as data. Written as the bytes of the text instead.
+    if (sql.contains(QChar(0))) {
+        for (int i = 0; i < n; ++i) {
+            Token& t = r.at(i);
+            const QStringView src = t.source;
+            if (t.kind != Kind::String || !src.contains(QChar(0)) || !closedLiteral(src)) continue;
+            const QByteArray bytes = src.mid(1, src.size() - 2).toString().replace(QStringLiteral("''"), QStringLiteral("'")).toUtf8();
+            t.replace(QStringLiteral("CAST(x'") + QString::fromLatin1(bytes.toHex()) + QStringLiteral("' AS TEXT)"));
+        }
+    }
 
     for (int i = 0; i < n; ++i) {
         Token& t = r.at(i);
@@ -316,7 +338,7 @@ QString TSqlTranslator::translate(const QString& sql) const {
                 break;
             }
             case Kw::Identity:
-                t.replace(QStringLiteral("NULLIF(last_insert_rowid(),0)"));
+                t.replace(QStringLiteral("ZQW_IDENTITY()"));
                 break;
             case Kw::Isnull:
             case Kw::Coalesce: {

@@ -13,7 +13,9 @@ namespace db {
 //   [x]                               -> "x";  N'text' -> 'text'
 //   A.dbo.X / dbo.X                   -> A.X / X;   <main database>.dbo.X -> main.X
 //   SELECT TOP n ...                  -> SELECT ... LIMIT n   (at the end of that SELECT)
-//   @@IDENTITY                        -> the last inserted rowid (Null when none)
+//   @@IDENTITY                        -> ZQW_IDENTITY(): the last identity value made on the
+//                                        connection (Null when none); the session provides it
+//   'text with NUL'                   -> CAST(x'<its UTF-8 bytes>' AS TEXT)
 //   ISNULL(                           -> IFNULL(
 //   CAST(x AS DATE)                   -> ZQW_DATE(x)   (midnight, in the stored date form)
 //   CAST(x AS [N]VARCHAR|[N]CHAR ...) -> CAST(x AS TEXT) COLLATE ZQW_CI_AS

@@ -1,6 +1,7 @@
 #include "qtui.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -63,4 +64,19 @@ void QtUi::processEvents() { QApplication::processEvents(); }
 void QtUi::endProgram(int exitCode) {
     std::fflush(nullptr);
     std::_Exit(exitCode);
+}
+
+QString QtUi::saveFileName(const QString& title, const QString& filter, const QString& defaultSuffix,
+                           const QString& fileName) {
+    QFileDialog dialog(QApplication::activeWindow(), title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (!fileName.isEmpty()) dialog.selectFile(fileName);
+    // The normal pointer while the customer chooses, as for a box.
+    const bool wasBusy = busy_;
+    if (wasBusy) QApplication::restoreOverrideCursor();
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (wasBusy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    return chosen ? dialog.selectedFiles().constFirst() : QString();
 }

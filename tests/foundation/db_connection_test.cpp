@@ -23,6 +23,8 @@ const char* kVorn = R"(
 CREATE TABLE PediEnca (pedi INTEGER PRIMARY KEY AUTOINCREMENT, fech DATETEXT, clie TEXT, orig TEXT,
   equi TEXT, cerr INTEGER);
 CREATE TABLE Unico (k INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT NOT NULL UNIQUE);
+CREATE TABLE PediItem (pedi INTEGER NOT NULL, orde INTEGER, prod INTEGER);
+CREATE TABLE VornLog (usua TEXT COLLATE ZQW_CI_AS, equi TEXT);
 )";
 
 class ConnectionTest : public ::testing::Test {
@@ -185,6 +187,52 @@ TEST_F(ConnectionTest, ActionStatementsIdentityAndTheOrderDatabase) {
     Recordset id;
     id.Open(QStringLiteral("SELECT @@IDENTITY"), fresh);
     EXPECT_TRUE(id.Fields(0).Value().isNull());  // no insert on this connection
+}
+
+TEST_F(ConnectionTest, IdentityIsTheLastOneMadeOnTheConnection) {
+    // As on the server: inserts into tables without an identity column leave it alone.
+    cn.Open();
+    Recordset rs;
+    const auto identity = [&] {
+        Recordset id;
+        id.Open(QStringLiteral("SELECT @@IDENTITY"), cn);
+        return id.Fields(0).Value();
+    };
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.PediEnca VALUES ('20240115 10:00:00','1','a','b',0)"), cn);
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.PediEnca VALUES ('20240115 10:00:00','2','a','b',0)"), cn);
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.PediItem VALUES (2,1,5),(2,2,6),(2,3,7)"), cn);
+    EXPECT_EQ(identity(), Variant(2));
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.VornLog VALUES ('u','PC')"), cn);
+    EXPECT_EQ(identity(), Variant(2));
+    rs.Open(QStringLiteral("INSERT INTO Productos (prod) VALUES (40)"), cn);  // a key given, no identity
+    EXPECT_EQ(identity(), Variant(2));
+    // Several statements in one text: the identity of the header before its lines.
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.Unico VALUES ('v'); INSERT INTO ZQW_VORN.dbo.PediItem VALUES (9,1,1)"), cn);
+    EXPECT_EQ(identity(), Variant(1));
+    EXPECT_THROW(rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.Unico VALUES ('v')"), cn), KepError);
+    EXPECT_EQ(identity(), Variant(1));
+}
+
+TEST_F(ConnectionTest, ANulCharacterIsDataInALiteralAndAnErrorOutsideOne) {
+    cn.Open();
+    const QString nul(QChar(0));
+    // Inside a literal the server takes it as part of the text: nothing matches, nothing fails.
+    EXPECT_EQ(rows("SELECT prod FROM Productos WHERE codi='A-1" + nul + "'").rowCount(), 0);
+    EXPECT_EQ(rows("SELECT prod FROM Productos WHERE nomb LIKE '%" + nul + "aire%'").rowCount(), 0);
+    EXPECT_EQ(rows("SELECT prod FROM Productos WHERE nomb LIKE '%aire%' AND codi<>'x" + nul + "'").rowCount(), 1);
+    Recordset rs;
+    rs.Open("INSERT INTO ZQW_VORN.dbo.VornLog VALUES ('a" + nul + "b''c','PC')", cn);
+    const DataMatrix m = rows(QStringLiteral("SELECT usua, length(CAST(usua AS BLOB)) FROM ZQW_VORN.dbo.VornLog"));
+    ASSERT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.at(0, 0).toString(), "a" + nul + "b'c");
+    EXPECT_EQ(m.at(1, 0), Variant(5));
+    // Outside a literal it fails at once (SQLite would not move past it), as does a literal
+    // left open.
+    for (const QString& sql : {"SELECT 1" + nul, "SELECT 1;" + nul + "SELECT 2", "SELECT 'a" + nul}) {
+        EXPECT_EQ(errorOf([&] { rs.Open(sql, cn); }), kCommandError);
+        EXPECT_FALSE(cn.Errors().isEmpty());
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Productos")).at(0, 0), Variant(3));
 }
 
 TEST_F(ConnectionTest, FailuresCarryTheNumbersAndTheProviderErrors) {

@@ -122,6 +122,7 @@ TEST(OdbcErrorNumbers, FollowTheSqlState) {
         {"IM002", 0, true, KepError::kGeneralFailure},  // no such driver
         {"HYT01", 0, false, KepError::kGeneralFailure},
         {"08S01", 0, false, KepError::kGeneralFailure},  // link lost
+        {"40001", 1205, false, KepError::kGeneralFailure},  // a deadlock's victim
         {"23000", 2627, false, KepError::kIntegrityViolation},
         {"HYT00", 0, false, kTimeoutExpired},
         {"42S02", 208, false, kCommandError},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace {
 
 struct Case {
@@ -33,7 +35,7 @@ const Case kCases[] = {
     {"SELECT x FROM (SELECT TOP 5 a x FROM t ORDER BY a) s", "SELECT x FROM (SELECT a x FROM t ORDER BY a LIMIT 5) s"},
     {"SELECT DISTINCT TOP (3) a FROM t", "SELECT DISTINCT a FROM t LIMIT 3"},
     // Functions.
-    {"SELECT @@IDENTITY", "SELECT NULLIF(last_insert_rowid(),0)"},
+    {"SELECT @@IDENTITY", "SELECT ZQW_IDENTITY()"},
     {"WHERE ISNULL(p.prec,0)<>0", "WHERE IFNULL(p.prec,0)<>0"},
     // Text expressions over a column compare and sort in the column's collation, as on the
     // server; a number fallback makes a number.
@@ -74,5 +76,16 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Statements, TranslatorTest, ::testing::ValuesIn(kCases));
+
+TEST(TranslatorNulTest, ANulInsideALiteralIsData) {
+    // SQLite would stop reading the statement at the NUL; the text is written as its bytes.
+    using namespace std::literals;
+    const db::TSqlTranslator t;
+    const auto nul = [](std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); };
+    EXPECT_EQ(t.translate(nul(u"WHERE cuit='1\0x''y' AND n=N'\0ñ'"sv)),
+              QStringLiteral("WHERE cuit=CAST(x'3100782779' AS TEXT) AND n=CAST(x'00c3b1' AS TEXT)"));
+    // One outside a literal, or in one left open, stays for the session to refuse.
+    EXPECT_EQ(t.translate(nul(u"SELECT 1\0 'a\0"sv)), nul(u"SELECT 1\0 'a\0"sv));
+}
 
 }  // namespace

@@ -30,6 +30,7 @@ TEST(SqlLiterals, TextAndLikeLiterals) {
         {Variant(""), 0, "' '", "''"},
         {Variant("   "), 0, "' '", "''"},
         {Variant(" O'Hara "), 0, "'O\"Hara'", "'%O\"Hara%'"},
+        {Variant("D'Angelo's"), 0, "'D\"Angelo\"s'", "'%D\"Angelo\"s%'"},
         {Variant("fil"), 0, "'fil'", "'%fil%'"},
         {Variant("abcdef"), 3, "'abc'", "'%abc%'"},
         {Variant(" abcd"), 3, "'ab'", "'%ab%'"},

@@ -152,6 +152,25 @@ TEST_F(Login, StatementUsesLiteralsAndTheStoredPassword) {
     }
 }
 
+TEST_F(Login, PastedControlCharactersAreRefusedLikeAnyWrongUser) {
+    // A NUL (or other control character) pasted into the user box is part of the text, as on
+    // the server: no customer matches, the attempt is logged and the window goes on waiting.
+    auto w = shown();
+    const QString nul(QChar(0));
+    for (const QString& user : {"30712345671" + nul, nul + "'x", QStringLiteral("307\t\x1b\r\n12345671")}) {
+        ui.boxes.clear();
+        const int before = logRows();
+        w->txtUser->setText(user);
+        w->txtPwd->setText(QStringLiteral("demo"));
+        w->cmdSes->click();
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Usuario o Contraseña inválidos"));
+        EXPECT_FALSE(fVorn::hasInstance());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(logRows(), before + 1);
+    }
+}
+
 TEST_F(Login, UserWithAQuoteMatchesTheStoredDoubleQuote) {
     addCustomer(QStringLiteral("'    2001'"), QStringLiteral("20\"1"), QStringLiteral("pw"));
     auto w = shown();

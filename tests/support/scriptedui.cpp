@@ -34,3 +34,12 @@ void ScriptedUi::endProgram(int exitCode) {
     ++ended;
     throw ProgramEnded(exitCode);
 }
+
+QString ScriptedUi::saveFileName(const QString& title, const QString& filter,
+                                 const QString& defaultSuffix, const QString& fileName) {
+    saveDialogs.push_back(SaveDialog{title, filter, defaultSuffix, fileName});
+    if (saveNames.empty()) return QString();
+    QString name = saveNames.front();
+    saveNames.pop_front();
+    return name;
+}

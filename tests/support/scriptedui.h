@@ -16,8 +16,8 @@ struct ProgramEnded : std::runtime_error {
 };
 
 // UI services for tests: records every box, answers from a queue (or the default answer),
-// counts event pumps and busy-pointer changes, turns the end of the program into
-// ProgramEnded. Installs itself for its lifetime.
+// answers save dialogs from a queue of names, counts event pumps and busy-pointer changes,
+// turns the end of the program into ProgramEnded. Installs itself for its lifetime.
 class ScriptedUi final : public UiServices {
 public:
     struct Box {
@@ -35,8 +35,20 @@ public:
     void setBusy(bool busy) override;
     void processEvents() override;
     [[noreturn]] void endProgram(int exitCode) override;
+    QString saveFileName(const QString& title, const QString& filter, const QString& defaultSuffix,
+                         const QString& fileName) override;
 
     void answer(MsgAnswer a) { answers.push_back(a); }
+
+    struct SaveDialog {
+        QString title;
+        QString filter;
+        QString defaultSuffix;
+        QString fileName;
+    };
+    QList<SaveDialog> saveDialogs;
+    // The names the save dialog answers, in order; when none is left it is cancelled.
+    std::deque<QString> saveNames;
 
     QList<Box> boxes;
     std::deque<MsgAnswer> answers;  // used in order; when empty, Ok / Yes

@@ -1,0 +1,259 @@
+// The CSV price list: the file byte for byte, the save dialog's answers, files that cannot be
+// written, the customer's input during an export and the separator kept in the registry.
+
+#include "ventanafixture.h"
+#include "registro.h"
+#include "teclas.h"
+
+#include <QDir>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray lee(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no existe)");
+}
+
+QByteArray esperado(bool coma, bool marca) {
+    return lee(QStringLiteral(ZQW_LISTAS_DIR "/coma%1_marca%2.csv").arg(coma ? 1 : 0).arg(marca ? 1 : 0));
+}
+
+void clic(QWidget* w) {
+    const QPointF p(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent a(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &a);
+    QMouseEvent b(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &b);
+}
+
+// Where the registry lives between tests: never the user's own.
+QString carpetaRegistroComun() {
+    static QTemporaryDir dir;
+    return dir.path();
+}
+
+// Six listed products (the demo catalogue is taken off the list): accents and a euro sign, ","
+// ";" and CR LF in names, a lone CR and LF, an empty code, a Null name, prices to be cut, and
+// products with no car make, two and three (one of them in lower case).
+class ListaPrecios : public VentanaPrincipal {
+protected:
+    void SetUp() override {
+        VentanaPrincipal::SetUp();
+        QSettings::setPath(registro::settingsFormat(), QSettings::UserScope, registroDir.path());
+        demo.exec(QString::fromUtf16(
+            u"UPDATE Productos SET list=0;"
+            u"INSERT INTO MarcasAutomoviles (amar,nomb) VALUES (9001,'Zastava'),(9002,'alfa romeo'),"
+            u"(9003,'FORD'),(9004,'RENAULT');"
+            u"INSERT INTO Productos (prod,codi,nomb,prec,acti,list) VALUES"
+            u" (900001,'AB-100','FILTRO, ACEITE',1234.5,1,1),"
+            u" (900002,'CD 7','BOMBA AGUA',980,1,1),"
+            u" (900003,'ÑU-3','JUNTA; TAPA \"ÁÉ\" ñandú' || char(13,10) || '€2',12.345,1,1),"
+            u" (900004,'','SIN CÓDIGO',7.1,1,1),"
+            u" (900005,'EF-9',NULL,0.5,1,1),"
+            u" (900006,'GH-1','A' || char(13) || 'B' || char(10) || 'C',100.999,1,1),"
+            u" (900007,'ZZ-1','NO LISTADO',5,1,0),"
+            u" (900008,'ZZ-2','SIN PRECIO',0,1,1);"
+            u"INSERT INTO ProdMarca (prod,amar) VALUES (900001,9003),(900001,9004),"
+            u"(900003,9001),(900003,9002),(900003,9003);"));
+    }
+    void TearDown() override {
+        VentanaPrincipal::TearDown();
+        QSettings::setPath(registro::settingsFormat(), QSettings::UserScope, carpetaRegistroComun());
+    }
+
+    // Runs the export as the button does, answering the dialog with `nombre` (empty: cancel).
+    void exporta(const QString& nombre) {
+        if (!nombre.isEmpty()) ui.saveNames.push_back(nombre);
+        f->cmdE->click();
+    }
+
+    QTemporaryDir registroDir;
+    QTemporaryDir salida;
+};
+
+TEST_F(ListaPrecios, FileIsByteExactForEachSeparatorAndCarMakeChoice) {
+    abre();
+    // A row limit of one: the list in the grid is cut, the price list is not.
+    f->txtR->setV(Variant("1"));
+    f->cmdAB_Click();
+    ASSERT_EQ(filas(), 1);
+    for (const bool coma : {false, true}) {
+        for (const bool marca : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("coma %1 marca %2").arg(coma).arg(marca).toStdString());
+            f->chkC->setChecked(coma);
+            f->chkD->setChecked(marca);
+            ui.boxes.clear();
+            ui.saveDialogs.clear();
+            const QString archivo = salida.filePath(QStringLiteral("lista %1%2.csv").arg(coma).arg(marca));
+            exporta(archivo);
+            ASSERT_EQ(ui.saveDialogs.size(), 1);
+            EXPECT_EQ(ui.saveDialogs[0].defaultSuffix, "csv");
+            EXPECT_EQ(ui.saveDialogs[0].filter, ".csv (*.csv)");
+            EXPECT_EQ(lee(archivo), esperado(coma, marca));
+            ASSERT_EQ(ui.boxes.size(), 1);
+            EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Information);
+            EXPECT_EQ(ui.boxes[0].title, "Corroborar");
+            EXPECT_EQ(ui.boxes[0].text, QString::fromUtf16(u"Generación Concluida"));
+            EXPECT_TRUE(f->cmdE->isEnabled());
+        }
+    }
+    // The statement, as the server receives it.
+    EXPECT_EQ(SQLcmd, QString::fromUtf16(
+                          u"SELECT prod,codi,nomb,prec,pmar,amar FROM (\r\n"
+                          u"SELECT p.prod,p.codi,REPLACE(REPLACE(p.nomb,',',' '),';',' ') nomb,"
+                          u"p.prec,ISNULL(m.nomb,'') pmar,\r\n"
+                          u"ISNULL(a.nomb,'') amar\r\n"
+                          u"FROM Productos p\r\n"
+                          u"LEFT JOIN MarcasProductos m ON p.pmar=m.pmar\r\n"
+                          u"LEFT JOIN ProdMarca AS pm ON p.prod=pm.prod\r\n"
+                          u"LEFT JOIN MarcasAutomoviles a ON a.amar=pm.amar\r\n"
+                          u"LEFT JOIN Rubros AS r ON p.rubr=r.rubr\r\n"
+                          u" Where ISNULL(p.prec,0)<>0 AND p.acti=1 AND ISNULL(p.list,0)=1\r\n"
+                          u") t\r\n"
+                          u"GROUP BY prod,codi,nomb,prec,pmar,amar\r\n"
+                          u"ORDER BY \r\n"
+                          u"amar,\r\n"
+                          u"codi,prod\r\n"));
+    EXPECT_EQ(ui.ended, 0);
+}
+
+TEST_F(ListaPrecios, TheSearchFieldsFilterTheList) {
+    abre();
+    teclea(f->txtBus[2]->editor(), "renault");
+    f->chkD->setChecked(true);
+    const QString archivo = salida.filePath("renault.csv");
+    exporta(archivo);
+    EXPECT_EQ(lee(archivo), QByteArray("C\xF3" "digo;Nombre;Precio;Marca\r\n"
+                                       "AB-100;FILTRO  ACEITE;1234,5;RENAULT\r\n"));
+}
+
+TEST_F(ListaPrecios, NoMatchSaysSoAndAsksForNoFile) {
+    abre();
+    teclea(f->txtBus[0]->editor(), "QQQQ");
+    exporta(salida.filePath("nada.csv"));
+    EXPECT_TRUE(ui.saveDialogs.isEmpty());
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(ui.boxes[0].title, appTitle());
+    EXPECT_EQ(ui.boxes[0].text, "No hay datos para listar");
+    EXPECT_FALSE(QFile::exists(salida.filePath("nada.csv")));
+    EXPECT_TRUE(f->cmdE->isEnabled());
+}
+
+TEST_F(ListaPrecios, CancelEndsTheExportSilently) {
+    abre();
+    const QString antes = QDir::currentPath();
+    exporta(QString());
+    EXPECT_EQ(ui.saveDialogs.size(), 1);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_TRUE(QDir(salida.path()).isEmpty());
+    EXPECT_TRUE(f->cmdE->isEnabled());
+    EXPECT_EQ(QDir::currentPath(), antes);
+    // The next export works as ever.
+    exporta(salida.filePath("luego.csv"));
+    EXPECT_EQ(lee(salida.filePath("luego.csv")), esperado(false, false));
+}
+
+TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
+    abre();
+    const QString carpeta = salida.filePath("carpeta.csv");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString previo = salida.filePath("previo.csv");
+    {
+        QFile p(previo);
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+        p.write("ANTERIOR\r\n");
+    }
+    struct Caso {
+        QString nombre;
+        bool discoLleno;
+    };
+    for (const Caso& c : {Caso{carpeta, false}, Caso{salida.filePath("no/existe/x.csv"), false},
+                          Caso{previo, true}}) {
+        SCOPED_TRACE(c.nombre.toStdString());
+        ui.boxes.clear();
+        // A full disk: every write beyond the first bytes of a file fails.
+        rlimit antes{};
+        getrlimit(RLIMIT_FSIZE, &antes);
+        const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.discoLleno) {
+            rlimit poco = antes;
+            poco.rlim_cur = 40;
+            setrlimit(RLIMIT_FSIZE, &poco);
+        }
+        exporta(c.nombre);
+        setrlimit(RLIMIT_FSIZE, &antes);
+        std::signal(SIGXFSZ, senal);
+
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Exclamation);
+        EXPECT_EQ(ui.boxes[0].title, "Imposible Realizar");
+        EXPECT_TRUE(ui.boxes[0].text.startsWith(QString::fromUtf16(u"No se generó la lista de precios")));
+        EXPECT_TRUE(ui.boxes[0].text.contains(QDir::toNativeSeparators(c.nombre)));
+        EXPECT_TRUE(f->cmdE->isEnabled());
+        EXPECT_EQ(ui.ended, 0);
+    }
+    EXPECT_TRUE(QFileInfo(carpeta).isDir());
+    EXPECT_EQ(lee(previo), QByteArray("ANTERIOR\r\n"));
+    // No temporary file is left beside them.
+    EXPECT_EQ(QDir(salida.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"previo.csv"});
+}
+
+TEST_F(ListaPrecios, TheCustomersInputWaitsUntilTheExportIsOver) {
+    abre();
+    int pumps = 0;
+    QString textoDurante;
+    bool marcaDurante = true;
+    ui.onPump = [&] {
+        if (++pumps != 2) return;
+        // Typed, clicked and pressed again in the middle of the export.
+        teclea(f->txtBus[1]->editor(), "BOMBA");
+        clic(f->chkD);
+        clic(f->cmdE);
+        QApplication::processEvents();
+        textoDurante = f->txtBus[1]->Text();
+        marcaDurante = f->chkD->isChecked();
+    };
+    exporta(salida.filePath("a.csv"));
+    ui.onPump = nullptr;
+    EXPECT_GE(pumps, 6);  // one per line
+    EXPECT_EQ(textoDurante, "");
+    EXPECT_FALSE(marcaDurante);
+    EXPECT_EQ(lee(salida.filePath("a.csv")), esperado(false, false));
+    vacia();
+    // Then it arrives, all but the press of the export button, which was disabled.
+    EXPECT_EQ(f->txtBus[1]->Text(), "BOMBA");
+    EXPECT_TRUE(f->chkD->isChecked());
+    EXPECT_EQ(ui.saveDialogs.size(), 1);
+    EXPECT_EQ(lblCant(), "1/1");
+}
+
+TEST_F(ListaPrecios, TheSeparatorChoiceSurvivesARestart) {
+    abre();
+    EXPECT_FALSE(f->chkC->isChecked());  // nothing stored yet
+    f->chkC->click();
+    EXPECT_EQ(LeeRegistro(registro::kCurrentUser, QString::fromUtf16(registro::kKeyZqw), "ListC",
+                          registro::kNumber, Variant("0")),
+              Variant(1));
+    f->close();
+    f = std::make_unique<fVorn>();
+    f->msClie = cliente;
+    abre();
+    EXPECT_TRUE(f->chkC->isChecked());
+    EXPECT_FALSE(f->chkD->isChecked());  // never remembered
+    f->chkC->click();
+    f->close();
+    f = std::make_unique<fVorn>();
+    abre();
+    EXPECT_FALSE(f->chkC->isChecked());
+}
+
+}  // namespace
