@@ -9,9 +9,33 @@
 
 #include <QApplication>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 namespace {
+
+// The process's peak resident memory so far, in megabytes.
+double peakMegabytes() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS pmc{};
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc)) return 0;
+    return static_cast<double>(pmc.PeakWorkingSetSize) / (1024.0 * 1024.0);
+#else
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return static_cast<double>(ru.ru_maxrss) / 1024.0;
+#endif
+}
 
 constexpr int kFields = 7;
 
@@ -75,10 +99,8 @@ void BM_GridFill(benchmark::State& state) {
         benchmark::DoNotOptimize(shown);
     }
     setUiServices(nullptr);
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
     state.counters["rows_shown"] = std::abs(shown);
-    state.counters["peak_MB"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
+    state.counters["peak_MB"] = peakMegabytes();
 }
 
 BENCHMARK(BM_GridFill)->Arg(10000)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);

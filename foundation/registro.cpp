@@ -106,12 +106,19 @@ bool writeRegFile(QIODevice& device, const QSettings::SettingsMap& map) {
 }
 #endif
 
+QString& testRoot() {
+    static QString key;
+    return key;
+}
+
 // The settings of `raiz`, with keys relative to the registry root; null for a root the
 // program does not use.
 std::unique_ptr<QSettings> openRoot(std::int32_t raiz) {
     if (raiz != registro::kCurrentUser) return nullptr;
 #ifdef Q_OS_WIN
-    return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER"), QSettings::NativeFormat);
+    const QString root = QStringLiteral("HKEY_CURRENT_USER");
+    return std::make_unique<QSettings>(testRoot().isEmpty() ? root : root + u'\\' + testRoot(),
+                                       QSettings::NativeFormat);
 #else
     return std::make_unique<QSettings>(registro::settingsFormat(), QSettings::UserScope,
                                        QStringLiteral("ZQW"));
@@ -157,6 +164,8 @@ QVariant readValue(std::int32_t raiz, const QString& clave, const QString& valor
 }
 
 }  // namespace
+
+void registro::setWindowsTestRoot(const QString& key) { testRoot() = key; }
 
 #ifndef Q_OS_WIN
 QSettings::Format registro::settingsFormat() {

@@ -19,6 +19,9 @@ inline constexpr const char16_t* kKeyZqw = u"Software\\ZQW";
 // The QSettings format the values are kept in (tests point its user path at a temporary
 // folder with QSettings::setPath).
 QSettings::Format settingsFormat();
+// On Windows, where the values are the real registry: a key below HKEY_CURRENT_USER that
+// stands for the root while it is set (tests use a throwaway key); empty for the real root.
+void setWindowsTestRoot(const QString& key);
 }  // namespace registro
 
 // By `tipo`: 1 the text, `defecto` when it is empty; 4 the number, `defecto` when it is 0;

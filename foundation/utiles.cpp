@@ -3,6 +3,16 @@
 #include <QSysInfo>
 #include <cmath>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
 namespace {
 
 // The obfuscation key stream: a fixed key mixed with the byte's position.
@@ -20,6 +30,14 @@ unsigned char checkByte(const QByteArray& plain) {
 }  // namespace
 
 QString Utiles::NombrePC() const {
+#ifdef Q_OS_WIN
+    // The Windows computer name (NetBIOS, upper case), as the existing installations wrote it
+    // into cart lines and workstation ids; the DNS host name may differ from it.
+    wchar_t buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (GetComputerNameW(buffer, &size) && size > 0)
+        return QString::fromWCharArray(buffer, static_cast<qsizetype>(size)).toUpper();
+#endif
     const QString name = QSysInfo::machineHostName();
     return name.isEmpty() ? QStringLiteral("localhost") : name;
 }

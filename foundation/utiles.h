@@ -9,7 +9,8 @@
 // some numbers, numeric display patterns and one cell text of the grid engine.
 class Utiles {
 public:
-    // This computer's host name; the same on every start (cart lines are found again by it).
+    // This computer's name: on Windows its computer name (NetBIOS, upper case), elsewhere its
+    // host name; the same on every start (cart lines are found again by it).
     QString NombrePC() const;
 
     // Stored form of a secret, and its inverse: Descifra(Cifra(x)) == x for any text.

@@ -4,6 +4,7 @@
 #include "fVorn.h"
 
 #include "ejecutasql.h"
+#include "flexgrid.h"
 #include "globals.h"
 #include "graberror.h"
 #include "kepcbotxt.h"
@@ -41,6 +42,8 @@ void fVorn::TomaData2() {
         AgregaSQL("ORDER BY pedi DESC", false);
         Variant sinCopia = Variant::null();
         Datos().grid(SQLcmd, *grd2, 0, sinCopia, 0);
+        // A reloaded list is seen from its first row: the newest order on top.
+        msg[2]->SetTopRow(msg[2]->FixedRows());
     });
 }
 
@@ -72,6 +75,7 @@ void fVorn::TomaData3() {
         AgregaSQL("ORDER BY orde", false);
         Variant sinCopia = Variant::null();
         Datos().grid(SQLcmd, *grd3, 0, sinCopia, 0);
+        msg[3]->SetTopRow(msg[3]->FixedRows());
     });
 }
 

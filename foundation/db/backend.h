@@ -51,6 +51,12 @@ public:
     virtual ~Session() = default;
     // Runs a statement; returns its row set, or nullptr when it gave none (action statements).
     virtual std::unique_ptr<Cursor> execute(const QString& sql, int timeoutSeconds) = 0;
+    // Runs a statement whose rows stay locked against other connections' writes until the
+    // transaction ends (pessimistic locking). A backend whose repeatable-read transactions
+    // already hold what they read runs it as execute does.
+    virtual std::unique_ptr<Cursor> executeLocking(const QString& sql, int timeoutSeconds) {
+        return execute(sql, timeoutSeconds);
+    }
     // Begins a transaction at the connection's isolation level (IsolationLevel numbers).
     virtual void begin(int isolationLevel) = 0;
     virtual void commit() = 0;

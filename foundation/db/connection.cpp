@@ -51,7 +51,7 @@ void Connection::Open(const QString& connectionString, const QString& userId,
         if (s.sqlite)
             openSession(db::openSqliteSession(s, commandTimeout_));
         else
-            openSession(db::openOdbcSession(db::odbcConnectionString(s), commandTimeout_));
+            openSession(db::openSqlServerSession(s, commandTimeout_));
     });
 }
 

@@ -1,5 +1,7 @@
 #include "db/connectionstring.h"
 
+#include <QRegularExpression>
+
 namespace db {
 
 QMap<QString, QString> parseConnectionString(const QString& s) {
@@ -67,6 +69,7 @@ ConnectionSettings connectionSettings(const QString& connectionString) {
     const QString trusted = ext.value(QStringLiteral("trusted_connection")).toLower();
     const QString integrated = items.value(QStringLiteral("integrated security")).toLower();
     s.integrated = trusted == u"yes" || trusted == u"true" || integrated == u"sspi" || integrated == u"true";
+    s.encrypt = items.value(QStringLiteral("use encryption for data")).toLower() == u"true";
     return s;
 }
 
@@ -81,9 +84,38 @@ QString odbcValue(const QString& v) {
 
 }  // namespace
 
-QString odbcConnectionString(const ConnectionSettings& s) {
-    QString out = QStringLiteral("DRIVER={FreeTDS};SERVER=") + odbcValue(s.server) + u';';
-    if (!s.port.isEmpty()) out += QStringLiteral("PORT=") + odbcValue(s.port) + u';';
+QString sqlServerDriver(const QStringList& installed) {
+    static const QRegularExpression numbered(QStringLiteral("^ODBC Driver (\\d+)(?:\\.\\d+)? for SQL Server$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString best;
+    int bestVersion = -1;
+    for (const QString& name : installed) {
+        const QRegularExpressionMatch m = numbered.match(name);
+        if (m.hasMatch() && m.captured(1).toInt() > bestVersion) {
+            best = name;
+            bestVersion = m.captured(1).toInt();
+        }
+    }
+    if (!best.isEmpty()) return best;
+    for (const char* name : {"SQL Server", "FreeTDS"})
+        for (const QString& driver : installed)
+            if (driver.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return driver;
+#ifdef Q_OS_WIN
+    return QStringLiteral("SQL Server");  // part of Windows itself
+#else
+    return QStringLiteral("FreeTDS");
+#endif
+}
+
+QString odbcConnectionString(const ConnectionSettings& s, const QString& driver) {
+    const bool freeTds = driver.compare(QLatin1String("FreeTDS"), Qt::CaseInsensitive) == 0;
+    QString out = QStringLiteral("DRIVER=") + u'{' + driver + QStringLiteral("};SERVER=");
+    // FreeTDS takes the port as a keyword of its own; Microsoft's drivers after a comma.
+    if (freeTds || s.port.isEmpty())
+        out += odbcValue(s.server) + u';';
+    else
+        out += odbcValue(s.server + u',' + s.port) + u';';
+    if (freeTds && !s.port.isEmpty()) out += QStringLiteral("PORT=") + odbcValue(s.port) + u';';
     if (!s.database.isEmpty()) out += QStringLiteral("DATABASE=") + odbcValue(s.database) + u';';
     if (s.integrated) {
         out += QStringLiteral("Trusted_Connection=Yes;");
@@ -92,7 +124,8 @@ QString odbcConnectionString(const ConnectionSettings& s) {
         out += QStringLiteral("PWD=") + odbcValue(s.password) + u';';
     }
     if (!s.workstation.isEmpty()) out += QStringLiteral("WSID=") + odbcValue(s.workstation) + u';';
-    if (!s.packetSize.isEmpty()) out += QStringLiteral("PacketSize=") + odbcValue(s.packetSize) + u';';
+    // Microsoft's newer drivers encrypt unless told not to; the program's string says whether.
+    if (!freeTds && !s.encrypt) out += QStringLiteral("Encrypt=no;");
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -17,6 +18,7 @@ struct ConnectionSettings {
     QString workstation;
     QString packetSize;
     bool integrated = false;  // Windows-integrated login: no user and password
+    bool encrypt = false;     // "Use Encryption for Data"
 };
 
 // Splits "key=value;..." (keys lower-cased and trimmed; a double-quoted value may hold
@@ -27,7 +29,13 @@ QMap<QString, QString> parseConnectionString(const QString& s);
 // server inside the quoted "Extended Properties".
 ConnectionSettings connectionSettings(const QString& connectionString);
 
-// The ODBC connection string for the FreeTDS driver with the same settings.
-QString odbcConnectionString(const ConnectionSettings& s);
+// Of the installed ODBC drivers, the one for SQL Server: the newest Microsoft driver ("ODBC
+// Driver 18 for SQL Server", then 17 and older, then the old "SQL Server"), else FreeTDS. With
+// none of them installed, the one the platform is most likely to have.
+QString sqlServerDriver(const QStringList& installed);
+
+// The ODBC connection string for `driver` with the same settings. The packet size is not in
+// it: the session sets it as a connection attribute.
+QString odbcConnectionString(const ConnectionSettings& s, const QString& driver = QStringLiteral("FreeTDS"));
 
 }  // namespace db

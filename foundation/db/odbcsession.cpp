@@ -1,8 +1,19 @@
 #include "db/odbcsession.h"
 
 #include "db/connection.h"
+#include "db/connectionstring.h"
 #include "db/errornumbers.h"
 
+// The Windows SDK's ODBC headers use the types of <windows.h> without including it.
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
 #include <sql.h>
 #include <sqlext.h>
 
@@ -204,9 +215,14 @@ public:
         SQLFreeHandle(SQL_HANDLE_ENV, env_);
     }
 
-    void connect(const QString& cs) {
+    SQLHENV environment() const { return env_; }
+
+    void connect(const QString& cs, int packetSize = 0) {
         SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
         SQLSetConnectAttr(dbc_, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
+        if (packetSize > 0)
+            SQLSetConnectAttr(dbc_, SQL_ATTR_PACKET_SIZE,
+                              reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(packetSize)), 0);
         SQLSMALLINT outLen = 0;
         const SQLRETURN rc = SQLDriverConnectW(dbc_, nullptr, const_cast<SQLWCHAR*>(wide(cs)), SQL_NTS, nullptr, 0,
                                                &outLen, SQL_DRIVER_NOPROMPT);
@@ -215,10 +231,25 @@ public:
     }
 
     std::unique_ptr<Cursor> execute(const QString& sql, int timeoutSeconds) override {
+        return run(sql, timeoutSeconds, false);
+    }
+    // A query's rows read through a keyset cursor with scroll locks: the server holds them
+    // against other writers until the transaction ends. A driver that cannot lock keeps its
+    // own cursor (the attributes are only asked for), and statements that are not queries
+    // run as they would anyway.
+    std::unique_ptr<Cursor> executeLocking(const QString& sql, int timeoutSeconds) override {
+        return run(sql, timeoutSeconds, sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive));
+    }
+
+    std::unique_ptr<Cursor> run(const QString& sql, int timeoutSeconds, bool locking) {
         SQLHSTMT st = SQL_NULL_HSTMT;
         check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st), SQL_HANDLE_DBC, dbc_);
         try {
             SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds)), 0);
+            if (locking) {
+                SQLSetStmtAttr(st, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_LOCK), 0);
+                SQLSetStmtAttr(st, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_KEYSET_DRIVEN), 0);
+            }
             const SQLRETURN rc = SQLExecDirectW(st, const_cast<SQLWCHAR*>(wide(sql)), textLength(sql));
             if (rc != SQL_NO_DATA) check(rc, SQL_HANDLE_STMT, st);
             // The first result that has columns is the row set.
@@ -288,7 +319,35 @@ private:
     SQLULEN isolation_ = SQL_TXN_READ_COMMITTED;  // the level asked of the driver (read committed until another is set)
 };
 
+QStringList driverNames(SQLHENV env) {
+    QStringList names;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    while (true) {
+        SQLWCHAR name[256] = {};
+        SQLWCHAR attributes[1024] = {};
+        SQLSMALLINT nameLen = 0;
+        SQLSMALLINT attributesLen = 0;
+        const SQLRETURN rc = SQLDriversW(env, direction, name, 256, &nameLen, attributes, 1024, &attributesLen);
+        if (!SQL_SUCCEEDED(rc)) break;
+        names << QString::fromUtf16(reinterpret_cast<const char16_t*>(name), qMin<int>(nameLen, 255));
+        direction = SQL_FETCH_NEXT;
+    }
+    return names;
+}
+
 }  // namespace
+
+QStringList installedOdbcDrivers() {
+    const OdbcSession s;
+    return driverNames(s.environment());
+}
+
+std::unique_ptr<Session> openSqlServerSession(const ConnectionSettings& settings, int) {
+    auto s = std::make_unique<OdbcSession>();
+    const QString driver = sqlServerDriver(driverNames(s->environment()));
+    s->connect(odbcConnectionString(settings, driver), settings.packetSize.toInt());
+    return s;
+}
 
 std::unique_ptr<Session> openOdbcSession(const QString& odbcConnectionString, int) {
     auto s = std::make_unique<OdbcSession>();

@@ -22,14 +22,18 @@ Recordset::~Recordset() {
     if (cn_) cn_->detach(this);
 }
 
-void Recordset::Open(const QString& source, Connection& cn, int, int, int) {
+void Recordset::Open(const QString& source, Connection& cn, int, int lockType, int) {
     if (cursor_)
         throw KepError(KepError::kObjectOpen,
                        QStringLiteral("Operation is not allowed when the object is open."), kSource);
     if (cn.State() != adStateOpen)
         throw KepError(KepError::kObjectClosed,
                        QStringLiteral("Operation is not allowed when the object is closed."), kSource);
-    cursor_ = cn.guarded([&] { return cn.session().execute(source, cn.CommandTimeout()); });
+    cursor_ = cn.guarded([&] {
+        db::Session& s = cn.session();
+        return lockType == adLockPessimistic ? s.executeLocking(source, cn.CommandTimeout())
+                                             : s.execute(source, cn.CommandTimeout());
+    });
     if (cursor_) {
         cn_ = &cn;
         cn.attach(this);

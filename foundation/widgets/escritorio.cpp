@@ -9,15 +9,18 @@
 namespace escritorio {
 
 bool cargaTraduccion(QApplication& app) {
-    // Qt's own folder on a development machine; "translations" beside the executable where a
-    // deployment tool put it.
+    // Qt's own folder on a development machine; "translations" beside the executable where
+    // windeployqt put it.
     const QStringList folders = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
                                  QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
+    // qtbase_es as Qt installs it; qt_es where a deployment merged the catalogues into one.
     auto* translator = new QTranslator(&app);
     for (const QString& folder : folders) {
-        if (translator->load(QStringLiteral("qtbase_es"), folder)) {
-            QApplication::installTranslator(translator);
-            return true;
+        for (const QString& name : {QStringLiteral("qtbase_es"), QStringLiteral("qt_es")}) {
+            if (translator->load(name, folder)) {
+                QApplication::installTranslator(translator);
+                return true;
+            }
         }
     }
     delete translator;

@@ -1,6 +1,9 @@
 #include "kepcbotxt.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 Kepcbotxt::Kepcbotxt(QWidget* parent) : KepControl(parent), combo_(new QComboBox(this)) {
@@ -11,6 +14,49 @@ Kepcbotxt::Kepcbotxt(QWidget* parent) : KepControl(parent), combo_(new QComboBox
         lastIndex_ = index;
         emit changed();
     });
+    // Made on first use: asking for it sends events to the combo, so it is kept from then on.
+    lista_ = combo_->view();
+    lista_->installEventFilter(this);
+}
+
+bool Kepcbotxt::eventFilter(QObject* watched, QEvent* event) {
+    const bool deLaLista = lista_ && watched == lista_;
+    if (!deLaLista && KepControl::eventFilter(watched, event)) return true;
+    if ((deLaLista || watched == combo_) && event->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(event);
+        const QString texto = tecla->text();
+        if (texto.size() == 1 && texto.at(0) >= u'0' && texto.at(0) <= u'9' && !locked()) {
+            buscaClave(texto.at(0));
+            return true;
+        }
+    }
+    return false;
+}
+
+void Kepcbotxt::buscaClave(QChar digito) {
+    if (!ultimaTecla_.isValid() || ultimaTecla_.elapsed() > QApplication::keyboardInputInterval())
+        tecleado_.clear();
+    ultimaTecla_.start();
+    // The row with exactly that key, else the first whose key begins with it.
+    const auto busca = [this](const QString& inicio) {
+        int primera = -1;
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            const QString clave = trimSpaces(keys_[i].toString());
+            if (clave == inicio) return int(i);
+            if (primera < 0 && clave.startsWith(inicio)) primera = int(i);
+        }
+        return primera;
+    };
+    int fila = busca(tecleado_ + digito);
+    if (fila >= 0) {
+        tecleado_ += digito;
+    } else {
+        tecleado_ = digito;  // starts again with this digit
+        fila = busca(tecleado_);
+    }
+    if (fila < 0) return;
+    setListIndex(fila);
+    lista_->setCurrentIndex(combo_->model()->index(fila, 0));
 }
 
 Variant Kepcbotxt::v() const {

@@ -2,12 +2,18 @@
 
 #include <vector>
 
+#include <QElapsedTimer>
+
 #include "kepcontrol.h"
 
+class QAbstractItemView;
 class QComboBox;
 
 // Chooser that shows texts and holds keys: filled with rows of (key, text shown), `v` is the
 // key of the chosen row (an empty text when none is chosen). Choosing a row raises changed().
+// Digits typed in it, open or closed, choose the row whose key is the digits typed in quick
+// succession, else the first whose key begins with them (an order is found by its number);
+// other keys work as in any combo.
 class Kepcbotxt : public KepControl {
     Q_OBJECT
 public:
@@ -31,8 +37,17 @@ public:
     int ListIndex() const;
     void setListIndex(int index);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Adds a typed digit to the keys typed so far and chooses the row they begin.
+    void buscaClave(QChar digito);
+
     QComboBox* combo_;
+    QAbstractItemView* lista_ = nullptr;  // the combo's open list
+    QString tecleado_;
+    QElapsedTimer ultimaTecla_;
     std::vector<Variant> keys_;
     int lastIndex_ = -1;
 };

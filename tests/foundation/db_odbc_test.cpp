@@ -6,12 +6,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
+#include <QHostAddress>
+#include <QTcpServer>
+
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sqlite3.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -87,6 +86,17 @@ TEST_F(OdbcTest, TransactionsAtEachIsolationLevel) {
         cn.CommitTrans();
     }
     EXPECT_EQ(count(), 5);
+    // Rows read with pessimistic locking, and an action statement run the same way.
+    cn.setIsolationLevel(adXactRepeatableRead);
+    cn.BeginTrans();
+    rs.Open(QStringLiteral("SELECT id, nomb FROM t ORDER BY id"), cn, adOpenKeyset, adLockPessimistic);
+    EXPECT_EQ(rs.Fields(1).Value(), Variant(u"año"));
+    EXPECT_EQ(rs.GetRows().rowCount(), 5);
+    rs.Close();
+    rs.Open(QStringLiteral("UPDATE t SET prec=1 WHERE id=2"), cn, adOpenKeyset, adLockPessimistic);
+    cn.CommitTrans();
+    rs.Open(QStringLiteral("SELECT prec FROM t WHERE id=2"), cn);
+    EXPECT_EQ(rs.Fields(0).Value(), Variant(1.0));
 }
 
 TEST_F(OdbcTest, ErrorsCarryTheDriversDiagnostics) {
@@ -135,15 +145,12 @@ TEST(OdbcErrorNumbers, FollowTheSqlState) {
 
 TEST(OdbcServer, UnreachableServerIsAGeneralFailure) {
     // A port that was free a moment ago: nothing listens there.
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    const int port = ntohs(a.sin_port);
-    close(s);
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
 
     Connection cn;
     cn.setConnectionString(ArmaConexion(QStringLiteral("127.0.0.1"), QStringLiteral("ZQW"), QStringLiteral("x"),

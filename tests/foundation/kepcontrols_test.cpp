@@ -247,6 +247,41 @@ TEST(KepControls, ChooserGivesKeyOfChosenRow) {
     EXPECT_EQ(changes, 3);
 }
 
+TEST(KepControls, ChooserFindsARowByTheKeyTyped) {
+    Kepcbotxt c;
+    c.LlenaLista(rows({{Variant(21), Variant("{21} 28/11/2026")},
+                       {Variant(20), Variant("{20} 24/11/2026")},
+                       {Variant(9), Variant("{9} 24/08/2026")},
+                       {Variant(17), Variant("{17} 04/10/2026")},
+                       {Variant(2), Variant("{2} 19/06/2026")}}),
+                 1);
+    int changes = 0;
+    QObject::connect(&c, &KepControl::changed, [&] { ++changes; });
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(60000);  // every key typed "in quick succession"
+    struct Step {
+        QString keys;
+        Variant chosen;
+    };
+    // Digits typed together find the row with that key, else the first, in list order, whose
+    // key they begin; a digit that no key continues with starts again; a digit that begins no
+    // key leaves the choice.
+    const Step steps[] = {{"9", Variant(9)},  {"2", Variant(2)},  {"0", Variant(20)},
+                          {"1", Variant(17)}, {"3", Variant(17)}, {"21", Variant(21)}};
+    for (const Step& s : steps) {
+        for (QChar k : s.keys) type(c, 0, QString(k));
+        EXPECT_EQ(c.v().toString(), s.chosen.toString()) << s.keys.toStdString();
+    }
+    EXPECT_EQ(changes, 6);  // "21" passes through 2
+    // After a pause the digits start again; in the open list too.
+    QApplication::setKeyboardInputInterval(0);
+    QKeyEvent nine(QEvent::KeyPress, 0, Qt::NoModifier, "9");
+    QApplication::sendEvent(static_cast<QComboBox*>(c.editor())->view(), &nine);
+    EXPECT_EQ(c.v().toString(), "9");
+    EXPECT_EQ(static_cast<QComboBox*>(c.editor())->view()->currentIndex().row(), 2);
+    QApplication::setKeyboardInputInterval(interval);
+}
+
 TEST(KepControls, NoteBoxAndEditorMembers) {
     Keptxb b;
     b.setText("");

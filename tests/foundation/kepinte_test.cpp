@@ -232,6 +232,15 @@ TEST_F(NumeradorTest, KeyedSeriesPerTableAndKey) {
     EXPECT_EQ(usaK(3, u"O'Higgins"_qs), 4);
     EXPECT_EQ(usaK(3, u"Ñandú"_qs), 3);
 
+    // Odd keys are keys like any other, each its own series.
+    const QString odd[] = {QString(300, u'x'), u"tab\tCR\r\nfin"_qs, QString::fromUtf16(u"nul\0medio", 9),
+                           u"  espacios  "_qs, u"%_[comodines]"_qs};
+    for (const QString& clave : odd) {
+        EXPECT_EQ(usaK(3, clave), 1) << clave.size();
+        EXPECT_EQ(usaK(3, clave), 2) << clave.size();
+    }
+    EXPECT_EQ(usaK(3, u"x"_qs), 1);
+
     // A lowest row holding 0 gives 1.
     db.exec(QStringLiteral("INSERT INTO InternoK VALUES (9,'x',1,0)"));
     EXPECT_EQ(usaK(9, u"x"_qs), 1);

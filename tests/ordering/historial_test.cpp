@@ -310,9 +310,15 @@ TEST_F(Historial, TheDemoCustomersOrdersWithTheirLines) {
 
 TEST_F(Historial, AnOrderPlacedMeanwhileShowsWhenTheTabsAreShownAgain) {
     abre();
+    // The customer had scrolled the history to its end.
+    muestra(1);
+    f->msg[2]->SetTopRow(f->msg[2]->Rows() - 1);
+    vacia();
+    ASSERT_GT(f->msg[2]->TopRow(), 1);
     muestra(2);
     const int antes = f->cbt->ListCount();
-    elige(demo.value("SELECT MIN(pedi) FROM ZQW_VORN.PediEnca WHERE clie='    1001'").toInt());
+    const QString primero = demo.value("SELECT MIN(pedi) FROM ZQW_VORN.PediEnca WHERE clie='    1001'");
+    elige(primero.toInt());
     const QList<QStringList> vistas = lineas();
     ASSERT_FALSE(vistas.isEmpty());
 
@@ -323,8 +329,10 @@ TEST_F(Historial, AnOrderPlacedMeanwhileShowsWhenTheTabsAreShownAgain) {
     EXPECT_EQ(f->cbt->ListCount(), antes);
     EXPECT_EQ(lineas(), vistas);
 
-    // The history tab lists it on top.
+    // The history tab lists it on top, and shows the top.
     f->stab->setCurrentIndex(1);
+    vacia();
+    EXPECT_EQ(f->msg[2]->TopRow(), 1);
     ASSERT_FALSE(filasDe(2).isEmpty());
     EXPECT_EQ(filasDe(2).first(),
               (QStringList{QString::number(nuevo), QDate::currentDate().toString("dd/MM/yyyy"), "PENDIENTE", "3", "3"}));
@@ -340,6 +348,10 @@ TEST_F(Historial, AnOrderPlacedMeanwhileShowsWhenTheTabsAreShownAgain) {
     pulsa(f->cbt->editor(), Qt::Key_Down);
     EXPECT_EQ(f->cbt->v().toInt(), nuevo);
     EXPECT_EQ(lineas(), (QList<QStringList>{{codigo(a), "3", "3"}}));
+    // Or by typing its number.
+    teclea(f->cbt->editor(), primero);
+    EXPECT_EQ(f->cbt->v().toString(), primero);
+    EXPECT_EQ(lineas(), vistas);
     EXPECT_EQ(ui.ended, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "globals.h"
 #include "keptxt.h"
 #include "registro.h"
+#include "registrotemporal.h"
 #include "scriptedui.h"
 #include "tempdir.h"
 
@@ -26,10 +27,9 @@
 TEST(LoginAVentanaPrincipal, TheCustomerLogsInAndSearches) {
     ScriptedUi ui;
     TempCwd cwd;
-    QTemporaryDir registro;
+    RegistroTemporal registro;
     DemoDb demo;
     ASSERT_TRUE(demo.isValid());
-    QSettings::setPath(registro::settingsFormat(), QSettings::UserScope, registro.path());
     QFile ini(cwd.file("P-ZQ-WEM.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(("[SQLR]\r\nSERVER: sqlite:" + demo.folder() + "\r\nBD: ZQW\r\nUSR: vorn\r\nPWD: \r\nPORT: 0\r\n").toUtf8());

@@ -1,6 +1,7 @@
 #include "registro.h"
 
 #include "keperror.h"
+#include "registrotemporal.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,9 +21,6 @@ const QString kKey = QString::fromUtf16(registro::kKeyZqw);
 // Points the user's settings at a fresh temporary folder for the test's lifetime.
 class Registro : public ::testing::Test {
 protected:
-    void SetUp() override {
-        QSettings::setPath(registro::settingsFormat(), QSettings::UserScope, dir.path());
-    }
     // The mode bits of the file: owner, group, others (rwx each, as octal digits).
     int mode() const {
         const auto p = QFile::permissions(settingsFile());
@@ -33,7 +31,7 @@ protected:
                (p & QFileDevice::ExeOther ? 01 : 0);
     }
     QString settingsFile() const { return QSettings(registro::settingsFormat(), QSettings::UserScope, "ZQW").fileName(); }
-    QTemporaryDir dir;
+    RegistroTemporal dir;
 };
 
 }  // namespace
@@ -88,6 +86,8 @@ TEST_F(Registro, OtherTypesAndRootsDoNothing) {
     EXPECT_FALSE(QFile::exists(settingsFile()));
 }
 
+#ifndef Q_OS_WIN
+// Outside Windows the values are a file: it is its owner's only.
 TEST_F(Registro, WriteCreatesTheKeyInAnOwnerOnlyFile) {
     ASSERT_FALSE(QFile::exists(settingsFile()));
     GrabaRegistro(kCurrentUser, kKey, "DataO", kText, "Z41");
@@ -111,6 +111,8 @@ TEST_F(Registro, FolderInTheFilesPlaceKeepsItsMode) {
     EXPECT_EQ(mode(), 0755);
     EXPECT_EQ(LeeRegistro(kCurrentUser, kKey, "DataO", kText, "d"), Variant("d"));
 }
+
+#endif
 
 TEST_F(Registro, ValuesThatCannotBeConvertedRaise) {
     struct Case {

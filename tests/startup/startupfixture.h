@@ -5,6 +5,7 @@
 #include "fVorn.h"
 #include "globals.h"
 #include "registro.h"
+#include "registrotemporal.h"
 #include "scriptedui.h"
 #include "tempdir.h"
 
@@ -23,7 +24,6 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(demo.isValid());
-        QSettings::setPath(registro::settingsFormat(), QSettings::UserScope, registry.path());
         CadenaConexion.clear();
         NombreEquipo.clear();
         ModoSQL = false;
@@ -67,6 +67,6 @@ protected:
 
     ScriptedUi ui;
     TempCwd cwd;
-    QTemporaryDir registry;
+    RegistroTemporal registry;
     DemoDb demo;
 };

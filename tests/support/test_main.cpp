@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFile>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 // Every test binary gets a QApplication (offscreen in CI) so widget tests can run.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifndef _WIN32
     // Qt wants a private runtime folder; CI shells have none.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QString dir = QDir::tempPath() + QStringLiteral("/zqw-runtime-") +
@@ -18,6 +21,7 @@ int main(int argc, char** argv) {
                                        QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
     }
+#endif
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
