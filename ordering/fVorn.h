@@ -216,6 +216,8 @@ private:
     void CreaControles();
     void ConectaEventos();
     void ConectaDetalle();
+    // Loads into `caja` the note a WHERE line picks (general and supplier notes).
+    void MuestraNota(const QString& donde, Keptxb* caja);
     kepData& Datos();
     void RegistraMetodos();
     void CargaListaProductos();

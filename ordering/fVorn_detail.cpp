@@ -131,34 +131,30 @@ void fVorn::PintaMsg(qint16 r, qint16 g, const Variant& SoloBlanco) {
 
 void fVorn::TomaDataEnca() {
     txbInfoProv->setV(Variant(QString()));
-    AgregaSQL("SELECT TOP 1 nota", true);
-    AgregaSQL("FROM VornEnca", false);
-    AgregaSQL("WHERE LTRIM(RTRIM(prov))=''", false);
-    AgregaSQL("AND baja=0", false);
-    AgregaSQL("AND CAST(GETDATE() AS DATE) BETWEEN fein AND fefi", false);
-    AgregaSQL("ORDER BY orde DESC", false);
-    // A data object of its own: the timer may run this in the middle of a list load.
-    kepData datos;
-    std::shared_ptr<Recordset> rs;
-    if (datos.OpenQ(rs, SQLcmd, QString(), 1, false, 30))
-        txbInfoProv->setV(Variant(NoNulo(rs->Fields("nota").Value())));
-    datos.CloseQ();
+    // Data objects of their own: the timer may run this in the middle of a list load.
+    MuestraNota("WHERE LTRIM(RTRIM(prov))=''", txbInfoProv);
 }
 
 void fVorn::TomaDataProv(const QString& prov, const QString& nota) {
     txbNota->setV(Variant(QString()));
     txbNotaArti->setV(Variant(nota));
+    // A blank code is eight blanks, which the database takes for the general note's code.
+    MuestraNota("WHERE prov=" + SQLcodi(Variant(prov), 8, QStringLiteral("@")), txbNota);
+}
+
+void fVorn::MuestraNota(const QString& donde, Keptxb* caja) {
+    // Of the active notes that `donde` picks and whose days of validity include the server's
+    // today, the highest numbered one.
     AgregaSQL("SELECT TOP 1 nota", true);
     AgregaSQL("FROM VornEnca", false);
-    // A blank code is eight blanks, which the database takes for the general note's code.
-    AgregaSQL("WHERE prov=" + SQLcodi(Variant(prov), 8, QStringLiteral("@")), false);
+    AgregaSQL(donde, false);
     AgregaSQL("AND baja=0", false);
     AgregaSQL("AND CAST(GETDATE() AS DATE) BETWEEN fein AND fefi", false);
     AgregaSQL("ORDER BY orde DESC", false);
     kepData datos;
     std::shared_ptr<Recordset> rs;
     if (datos.OpenQ(rs, SQLcmd, QString(), 1, false, 30))
-        txbNota->setV(Variant(NoNulo(rs->Fields("nota").Value())));
+        caja->setV(Variant(NoNulo(rs->Fields("nota").Value())));
     datos.CloseQ();
 }
 

@@ -340,4 +340,24 @@ TEST_F(DetalleProducto, ClicksWhileTheListLoadsWaitForTheNewList) {
     EXPECT_EQ(ui.ended, 0);
 }
 
+TEST_F(DetalleProducto, BuildsItsStatementsAsTheServerTakesThem) {
+    abre();
+    const QString notas =
+        "SELECT TOP 1 nota\r\nFROM VornEnca\r\n%1\r\nAND baja=0\r\n"
+        "AND CAST(GETDATE() AS DATE) BETWEEN fein AND fefi\r\nORDER BY orde DESC\r\n";
+    f->PoneImag(25);
+    EXPECT_EQ(SQLcmd, "SELECT imag FROM Imagenes WHERE prod=25");
+    f->TomaDataProv(" ", " ");
+    EXPECT_EQ(SQLcmd, notas.arg("WHERE prov='        '"));
+    f->TomaDataProv("BO", "x");
+    EXPECT_EQ(SQLcmd, notas.arg("WHERE prov='      BO'"));
+    f->TomaDataEnca();
+    EXPECT_EQ(SQLcmd, notas.arg("WHERE LTRIM(RTRIM(prov))=''"));
+    f->msClie = "1001";
+    f->TomaDataPrec(25, Currency{10000000}, Currency{210000});
+    EXPECT_EQ(SQLcmd, "SELECT (1-dbo.sumadescu(boni))*100 boni,marg\r\nFROM Clientes\r\n"
+                      "WHERE clie='    1001'\r\n");
+    EXPECT_EQ(f->tnu[5]->Text(), "1344,92");
+}
+
 }  // namespace
