@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -43,6 +44,30 @@ QString MotivoError(const QString& nombre, const QSaveFile& archivo, bool alAbri
                  archivo.errorString() + QStringLiteral(").");
     return QStringLiteral("No se generó la lista de precios:\r\n") +
            QDir::toNativeSeparators(nombre) + QStringLiteral("\r\n\r\n") + motivo;
+}
+
+// A price as numberText writes it (15 significant digits), found without the general
+// conversion for what prices are: at most four decimals and fewer than 15 digits. Any other
+// value goes through numberText.
+QString TextoImporte(double k) {
+    if (!(std::fabs(k) < 1e11)) return numberText(k);
+    const double u = std::nearbyint(k * 10000.0);
+    if (u / 10000.0 != k) return numberText(k);
+    const auto unidades = static_cast<qint64>(std::fabs(u));
+    QString s;
+    if (u < 0) s += u'-';
+    s += QString::number(unidades / 10000);
+    qint64 resto = unidades % 10000;
+    if (resto != 0) {
+        int cifras = 4;
+        while (resto % 10 == 0) {
+            resto /= 10;
+            --cifras;
+        }
+        s += u'.';
+        s += QString::number(resto).rightJustified(cifras, u'0');
+    }
+    return s;
 }
 
 }  // namespace
@@ -123,13 +148,13 @@ void fVorn::ImT() {
 
     const QString sep = chkC->isChecked() ? QStringLiteral(",") : QStringLiteral(";");
     const bool conMarca = chkD->isChecked();
-    QString linea = QStringLiteral("Código") + sep + QStringLiteral("Nombre") + sep +
+    QString cabecera = QStringLiteral("Código") + sep + QStringLiteral("Nombre") + sep +
                     QStringLiteral("Precio");
-    if (conMarca) linea += sep + QStringLiteral("Marca");
-    linea += QStringLiteral("\r\n");
+    if (conMarca) cabecera += sep + QStringLiteral("Marca");
+    cabecera += QStringLiteral("\r\n");
     QByteArray bloque;
     bloque.reserve(kBloque + 1024);
-    appendAnsi(bloque, linea);
+    appendAnsi(bloque, cabecera);
 
     bool escrito = true;
     // The recordset is kept alive by the export even if the window lets go of it meanwhile.
@@ -142,20 +167,19 @@ void fVorn::ImT() {
             const int fAmar = rs->fieldIndex("amar");
             while (escrito && !rs->Eof()) {
                 ui().processEvents();
-                linea = NoNulo(rs->Fields(fCodi).Value());
-                linea += sep;
-                linea += FormatNomb(NoNulo(rs->Fields(fNomb).Value()));
-                linea += sep;
-                linea += FormatImporte(ValNum(rs->Fields(fPrec).Value(), true).toDouble());
+                appendAnsi(bloque, NoNulo(rs->Fields(fCodi).Value()));
+                appendAnsi(bloque, sep);
+                appendAnsi(bloque, FormatNomb(NoNulo(rs->Fields(fNomb).Value())));
+                appendAnsi(bloque, sep);
+                appendAnsi(bloque, FormatImporte(ValNum(rs->Fields(fPrec).Value(), true).toDouble()));
                 if (conMarca) {
-                    linea += sep;
-                    linea += NoNulo(rs->Fields(fAmar).Value());
+                    appendAnsi(bloque, sep);
+                    appendAnsi(bloque, NoNulo(rs->Fields(fAmar).Value()));
                 }
-                linea += QStringLiteral("\r\n");
-                appendAnsi(bloque, linea);
+                bloque.append("\r\n", 2);
                 if (bloque.size() >= kBloque) {
                     escrito = archivo->write(bloque) == bloque.size();
-                    bloque.clear();
+                    bloque.truncate(0);  // keeps its room for the next block
                 }
                 rs->MoveNext();
             }
@@ -176,7 +200,7 @@ void fVorn::ImT() {
 }
 
 QString fVorn::FormatImporte(double k) {
-    QString s = numberText(k);
+    QString s = TextoImporte(k);
     s.replace(u',', u'.');
     const qsizetype p = s.indexOf(u'.');
     if (p >= 0)
@@ -188,6 +212,8 @@ QString fVorn::FormatImporte(double k) {
 }
 
 QString fVorn::FormatNomb(const QString& v) {
+    // Most names hold none of the three: they go out as they are, without a copy.
+    if (!v.contains(u';') && !v.contains(u',') && !v.contains(u'\r')) return v;
     QString s = v;
     s.replace(u';', u' ');
     s.replace(u',', u' ');

@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QTimer>
@@ -51,4 +53,25 @@ TEST(QtUi, BoxButtonsAreSpanish) {
     });
     ui.messageBox(MsgIcon::Information, QStringLiteral("t"), QStringLiteral("x"), MsgButtons::Ok);
     EXPECT_EQ(texts, QStringList{QStringLiteral("Aceptar")});
+}
+
+// The price list's save dialog speaks Spanish too.
+TEST(QtUi, SaveDialogIsSpanish) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_TRUE(escritorio::cargaTraduccion(*app));
+    QtUi ui;
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        for (QAbstractButton* b : buttons->buttons()) texts << b->text().remove(u'&');
+        dialog->reject();
+    });
+    EXPECT_TRUE(ui.saveFileName(QStringLiteral("Lista"), QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"),
+                                QStringLiteral("lista.csv"))
+                    .isEmpty());
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("Guardar")}));
 }

@@ -125,6 +125,35 @@ TEST_F(ListaPrecios, FileIsByteExactForEachSeparatorAndCarMakeChoice) {
     EXPECT_EQ(ui.ended, 0);
 }
 
+// The price text: the number's usual text (15 significant digits) cut after two decimals.
+TEST_F(ListaPrecios, PricesAreCutNotRounded) {
+    abre();
+    struct Caso {
+        double k;
+        const char* coma;
+    };
+    for (const Caso& c : {Caso{12.345, "12.34"}, Caso{1234.5, "1234.5"}, Caso{980, "980.00"},
+                          Caso{0, "0.00"}, Caso{-0.0, "0.00"}, Caso{12.005, "12.00"},
+                          Caso{-7.999, "-7.99"}, Caso{0.0001, "0.00"}, Caso{99999999999.99, "99999999999.99"}}) {
+        f->chkC->setChecked(true);
+        EXPECT_EQ(f->FormatImporte(c.k), c.coma) << c.k;
+        f->chkC->setChecked(false);
+        EXPECT_EQ(f->FormatImporte(c.k), QString(c.coma).replace('.', ',')) << c.k;
+    }
+    // Every kind of value against the rule applied to the general conversion.
+    f->chkC->setChecked(true);
+    auto regla = [](double k) {
+        QString s = numberText(k);
+        const qsizetype p = s.indexOf(u'.');
+        return p >= 0 ? s.left(p + 3) : s + ".00";
+    };
+    std::vector<double> valores;
+    for (qint64 u = -3000000; u <= 3000000; u += 37) valores.push_back(static_cast<double>(u) / 10000.0);
+    for (double d : {1e11, 123456789012.5, 0.1 + 0.2, 1.0 / 3.0, 1e-7, 2.5e15, 1e300})
+        valores.insert(valores.end(), {d, -d});
+    for (double k : valores) ASSERT_EQ(f->FormatImporte(k), regla(k)) << k;
+}
+
 TEST_F(ListaPrecios, TheSearchFieldsFilterTheList) {
     abre();
     teclea(f->txtBus[2]->editor(), "renault");

@@ -1,3 +1,5 @@
+#include "escritorio.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
     }
 #endif
     QApplication app(argc, argv);
+    // The program's own look: its font (widths measured in tests are the program's) and Qt's
+    // Spanish texts.
+    escritorio::cargaTraduccion(app);
+    escritorio::fijaFuente(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
