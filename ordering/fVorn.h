@@ -166,6 +166,12 @@ public:
     void SaveRegi();
     void LeeRegi();
 
+    // ---- orders ---------------------------------------------------------------------------
+    // "Generar Pedido" (cmdPedi(2)): in one transaction of a data object of its own, the order
+    // header, the number the database gave it, one order line per cart line (same line
+    // numbers) and the cart lines marked with the number; then the number box and the mail.
+    void GeneraPedido();
+
     // ---- layout ---------------------------------------------------------------------------
     void SavePosic();
     void Form_Resize();
@@ -257,3 +263,9 @@ private:
     bool limpiando_ = false;
     bool posicionGuardada_ = false;
 };
+
+// Mails an order to the customer `clie` with the mail settings of Parametros (60 sender, 61
+// server, 62 user, 63 password in its stored form, 64 blind copy when not blank). Nothing is
+// sent when the customer has no address (more than 5 characters, with "@"); any failure
+// shows "No se enviará Mail, informar al soporte técnico". Window events run while it sends.
+void EnviaMail(const QString& clie, const QString& asunto, const QString& cuerpo);
