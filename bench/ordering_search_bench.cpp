@@ -1,8 +1,15 @@
-// The product search on the 200,000-product catalogue: one keystroke (count statement, list
-// statement, grid painted) against the engine's own time for the same two statements, and
-// "Hay más" loading a search of about 20,000 rows.
+// The product search on the 200,000-product catalogue, side by side in one run:
+//   Nativo_*   the engine's own limit: the translated statements on a copy of the catalogue
+//              with SQLite's built-in LIKE and NOCASE collation (no functions of ours);
+//   Motor_*    the same statements on the catalogue with our LIKE and collation, straight
+//              through the sqlite3 C API;
+//   Capa_*     the two statements of a keystroke through kepData (connection, translation,
+//              typed values), as the search window runs them;
+//   Tecla      one keystroke, count and list up to the painted grid;
+//   HayMas     "Hay más" loading a search of about 20,000 rows into the painted grid.
 //
-// The catalogue is built once into $ZQW_BENCH_FOLDER (see benchcatalogue.h) and reused.
+// The catalogue is built once into $ZQW_BENCH_FOLDER (see benchcatalogue.h) and reused. The
+// machine may be shared: run with --benchmark_repetitions and compare medians.
 
 #include "benchcatalogue.h"
 #include "busqueda.h"
@@ -10,6 +17,7 @@
 #include "flexgrid.h"
 #include "globals.h"
 #include "kepgrid.h"
+#include "kepdata.h"
 #include "keptxt.h"
 #include "db/sqlitefunctions.h"
 #include "db/tsqltranslator.h"
@@ -41,18 +49,21 @@ QString conexion() {
 }
 
 // The engine alone: the translated statements straight through the sqlite3 C API, every row
-// stepped and every column read.
+// stepped and every column read. `nativo`: on the built-in rules' copy, without our functions.
 class Motor {
 public:
-    Motor() {
-        sqlite3_open_v2(qPrintable(carpeta() + "/ZQW.db"), &db_, SQLITE_OPEN_READONLY, nullptr);
-        db::registerSqliteExtensions(db_);
-        sqlite3_exec(db_, qPrintable("ATTACH '" + carpeta() + "/ZQW_VORN.db' AS ZQW_VORN"), nullptr,
-                     nullptr, nullptr);
+    explicit Motor(bool nativo) : nativo_(nativo) {
+        const QString f = nativo ? benchBuiltinCatalogue() : carpeta();
+        if (f.isEmpty()) std::exit(1);
+        sqlite3_open_v2(qPrintable(f + "/ZQW.db"), &db_, SQLITE_OPEN_READONLY, nullptr);
+        if (!nativo) db::registerSqliteExtensions(db_);
+        sqlite3_exec(db_, qPrintable("ATTACH '" + f + "/ZQW_VORN.db' AS ZQW_VORN"), nullptr, nullptr, nullptr);
     }
     ~Motor() { sqlite3_close(db_); }
     long corre(const QString& sql) {
-        const QByteArray texto = db::TSqlTranslator(QStringLiteral("ZQW")).translate(sql).toUtf8();
+        QString traducida = db::TSqlTranslator(QStringLiteral("ZQW")).translate(sql);
+        if (nativo_) traducida.replace(QLatin1String(db::kTextCollation), QLatin1String("NOCASE"));
+        const QByteArray texto = traducida.toUtf8();
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db_, texto.constData(), -1, &st, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db_), texto.constData());
@@ -69,6 +80,7 @@ public:
     }
 
 private:
+    bool nativo_;
     sqlite3* db_ = nullptr;
 };
 
@@ -113,8 +125,8 @@ void filtro(const char* texto, QString& filt) {
     });
 }
 
-void BM_Motor_DosSentencias(benchmark::State& state, const char* texto, long limite) {
-    Motor motor;
+void BM_DosSentencias(benchmark::State& state, bool nativo, const char* texto, long limite) {
+    Motor motor(nativo);
     QString filt;
     filtro(texto, filt);
     long total = 0, filas = 0;
@@ -124,6 +136,28 @@ void BM_Motor_DosSentencias(benchmark::State& state, const char* texto, long lim
         total = motor.corre(SQLcmd);
         ArmaSQLdata(false, filt, limite < 0 ? 1000000 : limite);
         filas = motor.corre(SQLcmd);
+    }
+    state.counters["rows"] = static_cast<double>(filas);
+}
+
+// The keystroke's two statements through kepData: the count read, then the list's rows.
+void BM_Capa_DosSentencias(benchmark::State& state, const char* texto, long limite) {
+    CadenaConexion = conexion();
+    ModoSQL = true;
+    QString filt;
+    filtro(texto, filt);
+    long filas = 0;
+    for (auto _ : state) {
+        kepData datos;
+        RecordsetRef rs;
+        ArmaSQLdata(true, filt, 0);
+        datos.OpenQ(rs, SQLcmd, QString(), 1, false, 30);
+        benchmark::DoNotOptimize(rs->Fields(0).Value());
+        datos.CloseQ();
+        ArmaSQLdata(false, filt, limite);
+        datos.OpenQ(rs, SQLcmd, QString(), 1, false, 30);
+        filas = rs->GetRows().rowCount();
+        datos.CloseQ();
     }
     state.counters["rows"] = static_cast<double>(filas);
 }
@@ -159,11 +193,16 @@ void BM_HayMas(benchmark::State& state, const char* texto) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Motor_DosSentencias, amplia_100, kAmplia, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DosSentencias, Nativo_amplia_100, true, kAmplia, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DosSentencias, Motor_amplia_100, false, kAmplia, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Capa_DosSentencias, amplia_100, kAmplia, 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tecla, amplia_100, kAmplia)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Motor_DosSentencias, media_100, kMedia, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DosSentencias, Nativo_media_100, true, kMedia, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DosSentencias, Motor_media_100, false, kMedia, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Capa_DosSentencias, media_100, kMedia, 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tecla, media_100, kMedia)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Motor_DosSentencias, media_todas, kMedia, -1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DosSentencias, Nativo_media_todas, true, kMedia, -1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DosSentencias, Motor_media_todas, false, kMedia, -1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HayMas, media_todas, kMedia)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {

@@ -8,11 +8,12 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
 
 namespace db {
 namespace {
 
-char32_t decodeUtf8(const unsigned char*& p, const unsigned char* end) {
+inline char32_t decodeUtf8(const unsigned char*& p, const unsigned char* end) {
     const unsigned c = *p++;
     if (c < 0x80) return c;
     int extra;
@@ -31,6 +32,16 @@ char32_t decodeUtf8(const unsigned char*& p, const unsigned char* end) {
     }
     while (extra-- > 0 && p < end && (*p & 0xC0) == 0x80) cp = (cp << 6) | (*p++ & 0x3F);
     return cp;
+}
+
+// Moves past one character as decodeUtf8 reads it (a lead byte and the continuation bytes
+// that follow it, at most as many as the lead announces).
+inline const unsigned char* nextChar(const unsigned char* p, const unsigned char* end) {
+    const unsigned c = *p++;
+    if (c < 0xC0) return p;
+    const int extra = c < 0xE0 ? 1 : c < 0xF0 ? 2 : c < 0xF8 ? 3 : 0;
+    for (int i = 0; i < extra && p < end && (*p & 0xC0) == 0x80; ++i) ++p;
+    return p;
 }
 
 // A letter's weight: the base letter in lower case (primary) and its accent (secondary).
@@ -71,6 +82,91 @@ inline Weight weightOf(char32_t cp) {
 inline std::uint64_t keyOf(char32_t cp) {
     const Weight w = weightOf(cp);
     return (static_cast<std::uint64_t>(w.primary) << 32) | w.secondary;
+}
+
+// ASCII under the case rule: capitals to small letters, every other byte as it is.
+constexpr std::array<unsigned char, 256> kFold = [] {
+    std::array<unsigned char, 256> t{};
+    for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i + 32 : i);
+    return t;
+}();
+
+// The one character outside ASCII whose key is an ASCII letter's: KELVIN SIGN, "k" (the tests
+// check every code point).
+constexpr char kKelvinSign[] = "\xE2\x84\xAA";
+
+// Whether the fast LIKE gives the full rule's answer for this pattern: ASCII without "[",
+// without an escape and without control characters (a broken UTF-8 sequence in a text reads
+// as a control character). Texts may hold anything, except KELVIN SIGN when the pattern has
+// a "k".
+enum class AsciiPattern { No, Yes, YesWithK };
+
+AsciiPattern asciiPattern(const unsigned char* p, const unsigned char* pe) {
+    bool k = false;
+    for (; p < pe; ++p) {
+        const unsigned char c = *p;
+        if (c < 0x20 || c >= 0x80 || c == '[') return AsciiPattern::No;
+        if ((c | 0x20) == 'k') k = true;
+    }
+    return k ? AsciiPattern::YesWithK : AsciiPattern::Yes;
+}
+
+// The first byte at or after t that folds to c (an ASCII byte is always where a character
+// starts; no other character folds to an ASCII one here), or te.
+inline const unsigned char* findFolded(const unsigned char* t, const unsigned char* te, unsigned char c) {
+    const auto n = static_cast<size_t>(te - t);
+    const auto* a = static_cast<const unsigned char*>(std::memchr(t, c, n));
+    const unsigned char upper = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+    if (upper == c) return a ? a : te;
+    const auto* b = static_cast<const unsigned char*>(std::memchr(t, upper, a ? static_cast<size_t>(a - t) : n));
+    return b ? b : a ? a : te;
+}
+
+// LIKE for an ASCII pattern (see asciiPattern): the full rule's walk over bytes, where a
+// "%" followed by a plain character jumps to that character's next place in the text.
+bool likeAscii(const unsigned char* p, const unsigned char* pe, const unsigned char* t, const unsigned char* te) {
+    const unsigned char* starP = nullptr;  // pattern just after the last %
+    const unsigned char* starT = nullptr;  // text position that % currently covers up to
+    while (true) {
+        if (p < pe) {
+            const unsigned char pc = *p;
+            if (pc == '%') {
+                while (p < pe && *p == '%') ++p;
+                if (p == pe) return true;
+                starP = p;
+                starT = t;
+                if (*p != '_') {
+                    starT = findFolded(starT, te, kFold[*p]);
+                    if (starT == te) return false;
+                    t = starT;
+                }
+                continue;
+            }
+            if (t < te) {
+                if (pc == '_') {
+                    t = nextChar(t, te);
+                    ++p;
+                    continue;
+                }
+                if (kFold[*t] == kFold[pc]) {
+                    ++t;
+                    ++p;
+                    continue;
+                }
+            }
+        } else if (t >= te) {
+            return true;
+        }
+        // Mismatch: let the last % cover one more character, or fail.
+        if (starP == nullptr || starT >= te) return false;
+        starT = nextChar(starT, te);
+        if (*starP != '_') {
+            starT = findFolded(starT, te, kFold[*starP]);
+            if (starT == te) return false;
+        }
+        t = starT;
+        p = starP;
+    }
 }
 
 int trimmedLength(const char* s, int len) {
@@ -232,6 +328,19 @@ int compareText(const char* a, int alen, const char* b, int blen) {
 }
 
 bool likeMatch(const char* pattern, int plen, const char* text, int tlen, char32_t escape) {
+    if (escape == 0) {
+        const auto* p = reinterpret_cast<const unsigned char*>(pattern);
+        const auto* t = reinterpret_cast<const unsigned char*>(text);
+        const AsciiPattern kind = asciiPattern(p, p + plen);
+        if (kind == AsciiPattern::Yes ||
+            (kind == AsciiPattern::YesWithK &&
+             std::string_view(text, static_cast<size_t>(tlen)).find(kKelvinSign) == std::string_view::npos))
+            return likeAscii(p, p + plen, t, t + tlen);
+    }
+    return likeMatchGeneral(pattern, plen, text, tlen, escape);
+}
+
+bool likeMatchGeneral(const char* pattern, int plen, const char* text, int tlen, char32_t escape) {
     const auto* p = reinterpret_cast<const unsigned char*>(pattern);
     const auto* pe = p + plen;
     const auto* t = reinterpret_cast<const unsigned char*>(text);

@@ -29,7 +29,10 @@ QString storedDateText(DateTime d);
 // Compares two UTF-8 texts by the collation's rule (<0, 0, >0).
 int compareText(const char* a, int alen, const char* b, int blen);
 
-// SQL Server's LIKE on UTF-8 texts under the collation's case rule.
+// SQL Server's LIKE on UTF-8 texts under the collation's case rule. An ASCII pattern without
+// "[" (what a search box gives) takes a fast path with the same answers.
 bool likeMatch(const char* pattern, int plen, const char* text, int tlen, char32_t escape = 0);
+// The same rule, always by the general path (for proving the fast one).
+bool likeMatchGeneral(const char* pattern, int plen, const char* text, int tlen, char32_t escape = 0);
 
 }  // namespace db

@@ -624,6 +624,9 @@ std::unique_ptr<Session> openSqliteSession(const ConnectionSettings& s, int comm
     session->installIdentity();
     session->setCommandTimeout(commandTimeout);
     session->exec("PRAGMA journal_mode=WAL");
+    // Pages read in place from the mapped file rather than copied through read calls: a search
+    // scans the whole product table.
+    session->exec("PRAGMA mmap_size=268435456");
     if (attachVorn) {
         const QByteArray attach = "ATTACH DATABASE '" + fileUri(vorn).replace(u'\'', QStringLiteral("''")).toUtf8() +
                                   "' AS ZQW_VORN";

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -84,4 +85,25 @@ TEST(QtUi, SaveDialogAnswersTheNameTyped) {
     escritos = QStringList{dir.filePath("a\"")};
     EXPECT_EQ(ui.saveFileName(QString(), ".csv (*.csv)", "csv", QString()), QString());
     EXPECT_EQ(avisos, 1);
+}
+
+// The price list's save dialog speaks Spanish too.
+TEST(QtUi, SaveDialogIsSpanish) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_TRUE(escritorio::cargaTraduccion(*app));
+    QtUi ui;
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        for (QAbstractButton* b : buttons->buttons()) texts << b->text().remove(u'&');
+        dialog->reject();
+    });
+    EXPECT_TRUE(ui.saveFileName(QStringLiteral("Lista"), QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"),
+                                QStringLiteral("lista.csv"))
+                    .isEmpty());
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("Guardar")}));
 }
