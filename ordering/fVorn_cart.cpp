@@ -119,6 +119,9 @@ void fVorn::cmdPedi_Click(int Index) {
             g->SetTopRow(top);
             return;
         }
+        case 2:
+            GeneraPedido();  // fVorn_orders.cpp
+            return;
         case 3: {
             if (ui().messageBox(MsgIcon::Question, QString::fromUtf16(u"Atención"),
                                 QString::fromUtf16(u"¿Seguro desea vaciar el carrito?"),

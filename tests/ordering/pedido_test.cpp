@@ -53,7 +53,7 @@ protected:
             if (!b->isEnabled()) return false;
         return f->stab->isEnabled() && f->cmdE->isEnabled() && f->txtBus[0]->isEnabled() && !f->fraSend->isVisible();
     }
-    void generaPedido() { f->GeneraPedido(); }
+    void generaPedido() { f->cmdPedi[2]->click(); }
 
     QList<Producto> productos;
 };
