@@ -267,6 +267,14 @@ TEST_F(Carrito, EscZeroBlankAndCellsWithoutAQuantityChangeNothing) {
     clic(cart(), 5, 2, true);
     EXPECT_FALSE(editor()->isVisible());
     EXPECT_EQ(filasTabla(), 3);
+
+    // No more digits than the quantity column shows.
+    clic(cart(), 1, 2);
+    escribe("99999999999999999999");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(demo.value(QStringLiteral("SELECT CAST(cant AS INTEGER) FROM ZQW_VORN.PediItemCar "
+                                        "WHERE maqu='TEST' AND orde=1")),
+              "999999999999");
 }
 
 TEST_F(Carrito, AChangeFollowedByAClickOnAnotherControlIsSavedAtOnce) {
