@@ -208,6 +208,7 @@ BENCHMARK_CAPTURE(BM_DosSentencias, Motor_acento_100, false, kAcento, 100)->Unit
 BENCHMARK_CAPTURE(BM_Tecla, acento_100, kAcento)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DosSentencias, Nativo_media_todas, true, kMedia, -1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DosSentencias, Motor_media_todas, false, kMedia, -1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Capa_DosSentencias, media_todas, kMedia, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HayMas, media_todas, kMedia)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
