@@ -66,6 +66,9 @@ public:
     Connection& cn2() { return cn2_; }
 
 private:
+    // Rolls back whatever is open on both connections, ignoring failures (a failed statement
+    // inside a transaction, before the trap ends the program).
+    void abandonaTransaccion();
     // Runs fn under the member's trap (see kepdata.cpp).
     void trapped(const char* paso, const QString& sql, const std::function<void()>& fn);
 

@@ -48,6 +48,7 @@ fVorn::fVorn(QWidget* parent) : QMainWindow(parent) {
     CreaControles();
     RegistraMetodos();
     ConectaEventos();
+    ConectaCarrito();
     reten_ = std::make_unique<RetenEntrada>(this);
     // "Actualizar Búsqueda" does nothing while a list loads: a press of it then is not kept
     // for afterwards like the rest of the customer's input.

@@ -117,9 +117,35 @@ public:
     void CalcTota();
     void tnu_Change(int Index);
 
-    // ---- product detail, cart, order history, price list (loads the frame calls) ----------
-    void TomaDataEnca();
+    // ---- cart -------------------------------------------------------------------------------
+    // The cart's lines live in ZQW_VORN.dbo.PediItemCar (this workstation, this customer, not
+    // yet ordered); every change is written there at once.
     void TomaData1();
+    // The cart buttons: 0 add the product under the list's cursor, 1 remove the cart line
+    // under the cursor, 2 generate the order, 3 empty the cart.
+    void cmdPedi_Click(int Index);
+    void ArmaCarrito(qint32 prod, const QString& codi, const QString& nomb, double cant,
+                     const Currency& prec);
+    int UbicGrd1(qint32 prod);
+    // Quantity editing: the numeric box tng(1) laid over the cart's quantity column.
+    void EditColu(int Index, int& k);
+    void EditCpoL(int Index, int colu);
+    void EditToma(bool fuerza);
+    void grd1_grabar(bool& Cancel);
+    // Events of the grid array msg and of the editor array tng; they act for the cart only.
+    void msg_DblClick(int Index);
+    void msg_KeyPress(int Index, int& KeyAscii);
+    void msg_KeyDown(int Index, int& KeyCode, int& Shift);
+    void msg_GotFocus(int Index);
+    void msg_LeaveCell(int Index);
+    void msg_RowColChange(int Index);
+    void msg_Scroll(int Index);
+    void tng_KeyDown(int Index, int KeyCode, int& Shift);
+    void tng_KeyPress(int Index, int& KeyAscii);
+    void tng_LostFocus(int Index);
+
+    // ---- product detail, order history, price list (loads the frame calls) ----------------
+    void TomaDataEnca();
     void TomaData2();
     void TomaData3();
     std::array<Variant, 2> FilaPintada;
@@ -139,6 +165,12 @@ public:
     void chkC_Click();
     void SaveRegi();
     void LeeRegi();
+
+    // ---- orders ---------------------------------------------------------------------------
+    // "Generar Pedido" (cmdPedi(2)): in one transaction of a data object of its own, the order
+    // header, the number the database gave it, one order line per cart line (same line
+    // numbers) and the cart lines marked with the number; then the number box and the mail.
+    void GeneraPedido();
 
     // ---- layout ---------------------------------------------------------------------------
     void SavePosic();
@@ -209,6 +241,7 @@ protected:
 private:
     void CreaControles();
     void ConectaEventos();
+    void ConectaCarrito();
     void ConectaDetalle();
     // Loads into `caja` the note a WHERE line picks (general and supplier notes).
     void MuestraNota(const QString& donde, Keptxb* caja);
@@ -230,3 +263,9 @@ private:
     bool limpiando_ = false;
     bool posicionGuardada_ = false;
 };
+
+// Mails an order to the customer `clie` with the mail settings of Parametros (60 sender, 61
+// server, 62 user, 63 password in its stored form, 64 blind copy when not blank). Nothing is
+// sent when the customer has no address (more than 5 characters, with "@"); any failure
+// shows "No se enviará Mail, informar al soporte técnico". Window events run while it sends.
+void EnviaMail(const QString& clie, const QString& asunto, const QString& cuerpo);

@@ -1,12 +1,71 @@
-// The cart: the lines kept in the database for this workstation and customer.
+// The cart: the lines kept in the database for this workstation and customer, the cart
+// buttons, and the quantities edited in the cart grid through the numeric box tng(1).
 
 #include "fVorn.h"
 
+#include "flexgrid.h"
 #include "globals.h"
+#include "graberror.h"
 #include "kepdata.h"
 #include "kepgrid.h"
+#include "kepnum.h"
+#include "pedidos.h"
 #include "sqlliterals.h"
-#include "graberror.h"
+#include "uiservices.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+constexpr int kCarrito = 1;  // index of the cart in the grid array msg and the editor array tng
+constexpr int kColCantidad = 2;
+constexpr int kMaxLineas = 30;
+const QString kBorraCarrito = QStringLiteral("DELETE FROM ZQW_VORN.dbo.PediItemCar ");
+
+// The condition of the cart lines with this id, or Null when there is none.
+Variant existeLinea(const Variant& idca) {
+    const Variant n = Variant::null();
+    return ExistePediItemCar(idca, n, n, n, n, n, n, n, n, n);
+}
+
+}  // namespace
+
+void fVorn::ConectaCarrito() {
+    metodos.add("EditColu", [this](OwnerArgs& a) {
+        // The engine calls it with (index, key), or with the key alone for a grid outside an
+        // array, which is not the cart.
+        if (a.count < 2) return Variant();
+        int k = a[1].toInt();
+        EditColu(a[0].toInt(), k);
+        a[1] = Variant(k);
+        return Variant();
+    });
+
+    FlexGrid* g = msg[kCarrito];
+    g->onDblClick = [this] { msg_DblClick(kCarrito); };
+    g->onKeyPress = [this](int& ascii) { msg_KeyPress(kCarrito, ascii); };
+    g->onKeyDown = [this](int& code, int& shift) { msg_KeyDown(kCarrito, code, shift); };
+    g->onGotFocus = [this] { msg_GotFocus(kCarrito); };
+    g->onLeaveCell = [this] { msg_LeaveCell(kCarrito); };
+    g->onRowColChange = [this] { msg_RowColChange(kCarrito); };
+    g->onScroll = [this] { msg_Scroll(kCarrito); };
+
+    Kepnum* e = tng[kCarrito];
+    // The quantity column shows up to twelve digits: a longer number cannot be typed (nor
+    // reach the table's column).
+    if (auto* linea = qobject_cast<QLineEdit*>(e->editor())) linea->setMaxLength(12);
+    connect(e, &KepControl::keyDown, this,
+            [this](int code, int& shift) { tng_KeyDown(kCarrito, code, shift); });
+    connect(e, &KepControl::keyPress, this, [this](int& ascii) { tng_KeyPress(kCarrito, ascii); });
+    connect(e, &KepControl::lostFocus, this, [this] { tng_LostFocus(kCarrito); });
+
+    for (int i = 0; i < 4; ++i)
+        connect(cmdPedi[static_cast<size_t>(i)], &QPushButton::clicked, this,
+                [this, i] { cmdPedi_Click(i); });
+}
 
 void fVorn::TomaData1() {
     ConTrampa("fVorn", "TomaData1", [&] {
@@ -18,6 +77,237 @@ void fVorn::TomaData1() {
         AgregaSQL("AND pedi=0", false);
         AgregaSQL("ORDER BY orde", false);
         Variant sinCopia = Variant::null();
-        Datos().grid(SQLcmd, *grd1, 0, sinCopia, 0);
+        // The engine stays alive through the load even if a handler replaces it meanwhile.
+        const std::shared_ptr<kepGrid> carrito = grd1;
+        Datos().grid(SQLcmd, *carrito, 0, sinCopia, 0);
     });
+}
+
+void fVorn::cmdPedi_Click(int Index) {
+    switch (Index) {
+        case 0: {
+            // The product under the list's cursor; nothing when the list shows no product.
+            const std::shared_ptr<kepGrid> lista = grd0;
+            if (!lista) return;
+            const int r = msg[0]->Row() - 1;
+            if (r < 0 || r > lista->LimGS(2)) return;
+            const Variant prod = lista->Gset(0, r);
+            const qint64 id = ValNum(prod, true).toInt64();
+            if (id == 0 || id < INT32_MIN || id > INT32_MAX) return;
+            ArmaCarrito(static_cast<qint32>(id), lista->Gset(1, r).toString(),
+                        lista->Gset(2, r).toString(), 1, lista->Gset(7, r).toCurrency());
+            return;
+        }
+        case 1: {
+            const std::shared_ptr<kepGrid> carrito = grd1;
+            if (!carrito) return;
+            FlexGrid* g = msg[kCarrito];
+            const int row = g->Row();
+            const int col = g->Col();
+            const int top = g->TopRow();
+            // Only a data row that holds a cart line can be removed.
+            const int d = row - 1;
+            if (d < 0 || d > carrito->LimGS(2)) return;
+            const Variant idca = carrito->Gset(0, d);
+            if (ValNum(idca, true).toDouble() == 0) return;
+            const Variant w = existeLinea(idca);
+            if (!w.isNull()) {
+                SQLcmd = kBorraCarrito + w.toString();
+                Datos().OpenQ(rs_, SQLcmd, "", 1, false, 30);
+            }
+            carrito->BorrarGs(d, true);
+            int todas = -1;
+            carrito->Refresh(todas);
+            g->SetRow(row);
+            g->SetCol(col);
+            g->SetTopRow(top);
+            return;
+        }
+        case 2:
+            GeneraPedido();  // fVorn_orders.cpp
+            return;
+        case 3: {
+            if (ui().messageBox(MsgIcon::Question, QString::fromUtf16(u"Atención"),
+                                QString::fromUtf16(u"¿Seguro desea vaciar el carrito?"),
+                                MsgButtons::YesNoCancel) != MsgAnswer::Yes)
+                return;
+            const Variant n = Variant::null();
+            const Variant w = ExistePediItemCar(n, n, Variant(NombreEquipo), Variant(msClie), n, n,
+                                                n, n, n, Variant(0));
+            if (w.isNull()) return;
+            SQLcmd = kBorraCarrito + w.toString();
+            Datos().OpenQ(rs_, SQLcmd, "", 1, false, 30);
+            TomaData1();
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void fVorn::ArmaCarrito(qint32 prod, const QString& codi, const QString& nomb, double cant,
+                        const Currency& prec) {
+    if (!grd1) TomaData1();
+    if (UbicGrd1(prod) >= 0) {
+        ui().messageBox(MsgIcon::Information, "Imposible Realizar",
+                        "El producto ya se encuentra en el carrito.\r\n"
+                        "Edite la cantidad manualmente.",
+                        MsgButtons::Ok);
+        return;
+    }
+    const std::shared_ptr<kepGrid> carrito = grd1;
+    const double siguiente = ValNum(carrito->MaxMin(1, 0, Variant(true)), true).toDouble() + 1;
+    if (siguiente >= kMaxLineas + 1) {
+        ui().messageBox(MsgIcon::Exclamation, "Imposible Realizar",
+                        QString::fromUtf16(
+                            u"Debe enviar el pedido, no se pueden agregar mas de 30 ítems"),
+                        MsgButtons::Ok);
+        return;
+    }
+    Variant vCodi(codi), vNomb(nomb);
+    GrabaPediItemCar(Variant(DateTime::now()), Variant(NombreEquipo), Variant(msClie),
+                     Variant(static_cast<int>(siguiente)), Variant(static_cast<int>(prod)), vCodi, vNomb,
+                     Variant(cant), Variant(prec), Variant(0), Variant::null());
+    Datos().OpenQ(rs_, SQLcmd, "", 1, false, 30);
+    TomaData1();
+}
+
+int fVorn::UbicGrd1(qint32 prod) {
+    int fila = -1;
+    ConTrampa("fVorn", "UbicGrd1", [&] {
+        const std::shared_ptr<kepGrid> carrito = grd1;
+        const int ultima = carrito->LimGS(2);
+        for (int i = 0; i <= ultima; ++i) {
+            if (ValNum(carrito->Gset(2, i), true).toDouble() == prod) {
+                fila = i;
+                return;
+            }
+        }
+    });
+    return fila;
+}
+
+void fVorn::EditColu(int Index, int& k) {
+    if (Index != kCarrito) return;
+    ConTrampa("fVorn", "EditColu", [&] {
+        const std::shared_ptr<kepGrid> carrito = grd1;
+        if (!carrito || msg[kCarrito]->Col() != kColCantidad) return;
+        if (ValNum(carrito->regi(2), true).toDouble() == 0) return;
+        Variant valor("-kep-");
+        carrito->EditGrid(*msg[kCarrito], *tng[kCarrito], k, valor, nullptr, 0, 0, nullptr,
+                          QString(), true);
+    });
+}
+
+void fVorn::EditCpoL(int Index, int colu) {
+    ConTrampa("fVorn", "EditCpoL", [&] {
+        if (Index == kCarrito && colu == kColCantidad)
+            grd1->setRegi(5, ValNum(tng[kCarrito]->v(), true));
+    });
+}
+
+void fVorn::EditToma(bool fuerza) {
+    if (!EditOk) return;
+    EditOk = false;
+    ConTrampa("fVorn", "EditToma", [&] {
+        const std::shared_ptr<kepGrid> carrito = grd1;
+        Kepnum* editor = tng[kCarrito];
+        FlexGrid* g = msg[kCarrito];
+        if (!carrito || !editor->Visible()) return;
+        const int col = g->Col();
+        EditCpoL(kCarrito, col);
+        Variant estilo;
+        g->SetText(carrito->EditCpo(col, g->Row() - carrito->FilasTitulo(), estilo).toString());
+        editor->setVisible(false);
+        // Leaving the row for the title row raises the save of the edited line at once when
+        // the keyboard went to another control; within the cart the row check does it.
+        QWidget* activo = QApplication::focusWidget();
+        if (fuerza && activo != g) {
+            g->SetRow(0);
+        } else {
+            int cambio = 0;
+            carrito->TestCrow(cambio);
+        }
+    });
+    EditOk = true;
+}
+
+void fVorn::grd1_grabar(bool& Cancel) {
+    ConTrampa("fVorn", "grd1_grabar", [&] {
+        const std::shared_ptr<kepGrid> carrito = grd1;
+        const int fila = carrito->CurLin() - 1;
+        Cancel = true;
+        if (HayVacios({carrito->regi(0), carrito->regi(2), carrito->regi(4), carrito->regi(5)}))
+            return;
+        const Variant idca = carrito->regi(0);
+        const Variant w = existeLinea(idca);
+        if (w.isNull()) {
+            // The line went from the table meanwhile (another instance of the program on this
+            // workstation removed it): nothing is written, and the cart is shown as it is now,
+            // once this row check has finished with the present grid.
+            QTimer::singleShot(0, this, [this] { TomaData1(); });
+            return;
+        }
+        Cancel = false;
+        carrito->MeterRec(fila);
+        const Variant n = Variant::null();
+        Variant sinCodi = n, sinNomb = n;
+        GrabaPediItemCar(n, n, n, n, n, sinCodi, sinNomb, carrito->regi(5), n, n, w);
+        Datos().OpenQ(rs_, SQLcmd, "", 1, false, 30);
+        carrito->MeterRec(fila);
+    });
+}
+
+void fVorn::msg_DblClick(int Index) {
+    if (Index != kCarrito) return;
+    int k = 32;
+    EditColu(kCarrito, k);
+}
+
+void fVorn::msg_KeyPress(int Index, int& KeyAscii) {
+    if (Index != kCarrito) return;
+    EditColu(kCarrito, KeyAscii);
+}
+
+void fVorn::msg_KeyDown(int Index, int& KeyCode, int& Shift) {
+    Q_UNUSED(Shift);
+    if (Index != kCarrito) return;
+    if (KeyCode == 9) KeyCode = 13;
+}
+
+void fVorn::msg_GotFocus(int Index) {
+    if (Index == kCarrito && EditOk) EditToma(true);
+}
+
+void fVorn::msg_LeaveCell(int Index) {
+    if (Index == kCarrito && EditOk) EditToma(false);
+}
+
+void fVorn::msg_RowColChange(int Index) {
+    if (Index != kCarrito) return;
+    const std::shared_ptr<kepGrid> carrito = grd1;
+    if (!carrito) return;
+    int cambio = 0;
+    carrito->TestCrow(cambio);
+}
+
+void fVorn::msg_Scroll(int Index) {
+    if (Index == kCarrito) EditToma(true);
+}
+
+void fVorn::tng_KeyDown(int Index, int KeyCode, int& Shift) {
+    if (Index != kCarrito) return;
+    const std::shared_ptr<kepGrid> carrito = grd1;
+    if (!carrito) return;
+    carrito->EditProc(*msg[kCarrito], *tng[kCarrito], KeyCode, Shift, 0);
+}
+
+void fVorn::tng_KeyPress(int Index, int& KeyAscii) {
+    Q_UNUSED(Index);
+    if (KeyAscii == 13) KeyAscii = 0;
+}
+
+void fVorn::tng_LostFocus(int Index) {
+    Q_UNUSED(Index);
+    EditToma(true);
 }

@@ -87,6 +87,8 @@ void fVorn::DefiGrid1() {
     ConTrampa("fVorn", "DefiGrid1", [&] {
         grd1 = nuevaVista(msg[1], &metodos);
         kepGrid& g = *grd1;
+        // Each line the cursor leaves changed is saved at once.
+        connect(grd1.get(), &kepGrid::grabar, this, [this](bool& Cancel) { grd1_grabar(Cancel); });
         g.tituG(QString::fromUtf16(u"Código"), 1500, 3, 1, QString());
         g.tituG("Nombre", 2000, 4, 1, QString());
         g.tituG("Cantidad", 850, 5, 5, utiles().Mascara(12.0f));

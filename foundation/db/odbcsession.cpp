@@ -4,16 +4,7 @@
 #include "db/connectionstring.h"
 #include "db/errornumbers.h"
 
-// The Windows SDK's ODBC headers use the types of <windows.h> without including it.
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#endif
+#include "win32.h"  // before the ODBC headers, which use its types
 #include <sql.h>
 #include <sqlext.h>
 
@@ -25,6 +16,10 @@ namespace {
 
 const QString kSource = QStringLiteral("ODBC");
 constexpr int kLoginTimeoutSeconds = 5;
+
+// A whole-number attribute as ODBC passes it, in the pointer argument (through a pointer-sized
+// integer: a plain int or unsigned long is narrower than a pointer on 64-bit Windows).
+SQLPOINTER attrValue(SQLULEN v) { return reinterpret_cast<SQLPOINTER>(v); }
 
 const SQLWCHAR* wide(const QString& s) { return reinterpret_cast<const SQLWCHAR*>(s.utf16()); }
 // A statement's length is given, never read up to a NUL: a NUL inside a text literal is data.
@@ -203,7 +198,7 @@ class OdbcSession final : public Session {
 public:
     OdbcSession() {
         SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
-        SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, attrValue(SQL_OV_ODBC3), 0);
         SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
     }
     ~OdbcSession() override {
@@ -218,11 +213,11 @@ public:
     SQLHENV environment() const { return env_; }
 
     void connect(const QString& cs, int packetSize = 0) {
-        SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
-        SQLSetConnectAttr(dbc_, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
+        SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, attrValue(kLoginTimeoutSeconds), 0);
+        SQLSetConnectAttr(dbc_, SQL_ATTR_CONNECTION_TIMEOUT, attrValue(kLoginTimeoutSeconds), 0);
         if (packetSize > 0)
             SQLSetConnectAttr(dbc_, SQL_ATTR_PACKET_SIZE,
-                              reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(packetSize)), 0);
+                              attrValue(packetSize), 0);
         SQLSMALLINT outLen = 0;
         const SQLRETURN rc = SQLDriverConnectW(dbc_, nullptr, const_cast<SQLWCHAR*>(wide(cs)), SQL_NTS, nullptr, 0,
                                                &outLen, SQL_DRIVER_NOPROMPT);
@@ -245,10 +240,10 @@ public:
         SQLHSTMT st = SQL_NULL_HSTMT;
         check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st), SQL_HANDLE_DBC, dbc_);
         try {
-            SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds)), 0);
+            SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, attrValue(timeoutSeconds), 0);
             if (locking) {
-                SQLSetStmtAttr(st, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_LOCK), 0);
-                SQLSetStmtAttr(st, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_KEYSET_DRIVEN), 0);
+                SQLSetStmtAttr(st, SQL_ATTR_CONCURRENCY, attrValue(SQL_CONCUR_LOCK), 0);
+                SQLSetStmtAttr(st, SQL_ATTR_CURSOR_TYPE, attrValue(SQL_CURSOR_KEYSET_DRIVEN), 0);
             }
             const SQLRETURN rc = SQLExecDirectW(st, const_cast<SQLWCHAR*>(wide(sql)), textLength(sql));
             if (rc != SQL_NO_DATA) check(rc, SQL_HANDLE_STMT, st);
@@ -272,11 +267,11 @@ public:
     void begin(int isolationLevel) override {
         const SQLULEN level = odbcIsolation(isolationLevel);
         if (level != 0 && level != isolation_) {
-            check(SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(level), 0),
+            check(SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, attrValue(level), 0),
                   SQL_HANDLE_DBC, dbc_);
             isolation_ = level;
         }
-        check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+        check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, attrValue(SQL_AUTOCOMMIT_OFF), 0),
               SQL_HANDLE_DBC, dbc_);
         inTransaction_ = true;
     }
@@ -308,7 +303,7 @@ private:
         }
         check(SQLEndTran(SQL_HANDLE_DBC, dbc_, how), SQL_HANDLE_DBC, dbc_);
         inTransaction_ = false;
-        check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
+        check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, attrValue(SQL_AUTOCOMMIT_ON), 0),
               SQL_HANDLE_DBC, dbc_);
     }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -76,7 +77,18 @@ QString QtUi::saveFileName(const QString& title, const QString& filter, const QS
     // The normal pointer while the customer chooses, as for a box.
     const bool wasBusy = busy_;
     if (wasBusy) QApplication::restoreOverrideCursor();
-    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    QString chosen;
+    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        // The dialog reads a double quote in the typed name as the start of a list of quoted
+        // names, and may then answer the folder with only the suffix as the file's name.
+        const QString name = QFileInfo(dialog.selectedFiles().constFirst()).fileName();
+        if (!name.isEmpty() && name != u'.' + defaultSuffix) {
+            chosen = dialog.selectedFiles().constFirst();
+            break;
+        }
+        QMessageBox::warning(&dialog, title.isEmpty() ? appTitle() : title,
+                             QStringLiteral("El nombre del archivo no es válido."));
+    }
     if (wasBusy) QApplication::setOverrideCursor(Qt::WaitCursor);
-    return chosen ? dialog.selectedFiles().constFirst() : QString();
+    return chosen;
 }

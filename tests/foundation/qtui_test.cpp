@@ -6,6 +6,8 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -53,6 +55,36 @@ TEST(QtUi, BoxButtonsAreSpanish) {
     });
     ui.messageBox(MsgIcon::Information, QStringLiteral("t"), QStringLiteral("x"), MsgButtons::Ok);
     EXPECT_EQ(texts, QStringList{QStringLiteral("Aceptar")});
+}
+
+// The save dialog: the suffix is added to a name typed without one; a name the dialog reads
+// as only the suffix is refused and asked again; a cancel answers an empty text.
+TEST(QtUi, SaveDialogAnswersTheNameTyped) {
+    QtUi ui;
+    QTemporaryDir dir;
+    QStringList escritos{dir.filePath("lista")};
+    int avisos = 0;
+    QTimer tiempo;
+    tiempo.setInterval(20);
+    QObject::connect(&tiempo, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            ++avisos;
+            box->accept();
+        } else if (auto* dlg = qobject_cast<QFileDialog*>(w)) {
+            if (escritos.isEmpty()) {
+                dlg->reject();
+                return;
+            }
+            dlg->findChild<QLineEdit*>("fileNameEdit")->setText(escritos.takeFirst());
+            static_cast<QDialog*>(dlg)->accept();  // as the Save button does
+        }
+    });
+    tiempo.start();
+    EXPECT_EQ(ui.saveFileName(QString(), ".csv (*.csv)", "csv", QString()), dir.filePath("lista.csv"));
+    escritos = QStringList{dir.filePath("a\"")};
+    EXPECT_EQ(ui.saveFileName(QString(), ".csv (*.csv)", "csv", QString()), QString());
+    EXPECT_EQ(avisos, 1);
 }
 
 // The price list's save dialog speaks Spanish too.

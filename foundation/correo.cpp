@@ -1,0 +1,197 @@
+#include "correo.h"
+
+#include <QUuid>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// A header value on one line: control characters (CR and LF among them) are dropped.
+QString valorCabecera(const QString& texto) {
+    QString limpio;
+    limpio.reserve(texto.size());
+    for (const QChar c : texto)
+        if (c.category() != QChar::Other_Control) limpio += c;
+    return limpio.trimmed();
+}
+
+// RFC 2047 encoded words in UTF-8 and base64, each shorter than 75 characters, folded onto
+// continuation lines; a character is never split between two words.
+QByteArray asuntoCodificado(const QString& asunto) {
+    const QByteArray utf8 = valorCabecera(asunto).toUtf8();
+    if (utf8.isEmpty()) return QByteArray();
+    constexpr qsizetype kPorPalabra = 39;  // 52 base64 characters: a word of 64, a line under 78
+    QByteArray salida;
+    qsizetype i = 0;
+    while (i < utf8.size()) {
+        qsizetype fin = std::min(i + kPorPalabra, utf8.size());
+        // Back off to the start of a character: continuation bytes are 10xxxxxx.
+        while (fin < utf8.size() && fin > i + 1 && (static_cast<unsigned char>(utf8.at(fin)) & 0xC0) == 0x80) --fin;
+        if (!salida.isEmpty()) salida += "\r\n ";
+        salida += "=?UTF-8?B?" + utf8.mid(i, fin - i).toBase64() + "?=";
+        i = fin;
+    }
+    return salida;
+}
+
+// Quoted-printable (RFC 2045) of UTF-8 text whose lines end in CR LF: lines of at most 76
+// characters, soft breaks where longer, blanks at a line's end encoded, any CR or LF that is
+// not part of a line end encoded, so that the text decodes to exactly the same bytes.
+QByteArray cuerpoCodificado(const QString& cuerpo) {
+    static const char kHex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = cuerpo.toUtf8();
+    QByteArray salida;
+    salida.reserve(utf8.size() + utf8.size() / 8);
+    qsizetype largoLinea = 0;
+    auto agrega = [&](const QByteArray& trozo) {
+        if (largoLinea + trozo.size() > 75) {
+            salida += "=\r\n";
+            largoLinea = 0;
+        }
+        salida += trozo;
+        largoLinea += trozo.size();
+    };
+    const qsizetype n = utf8.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(utf8.at(i));
+        if (c == '\r' && i + 1 < n && utf8.at(i + 1) == '\n') {
+            salida += "\r\n";
+            largoLinea = 0;
+            ++i;
+            continue;
+        }
+        const bool finDeLinea = i + 1 == n || (utf8.at(i + 1) == '\r' && i + 2 < n && utf8.at(i + 2) == '\n');
+        const bool literal = (c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !finDeLinea);
+        if (literal) {
+            agrega(QByteArray(1, static_cast<char>(c)));
+        } else {
+            const char trio[] = {'=', kHex[c >> 4], kHex[c & 0x0F]};
+            agrega(QByteArray(trio, 3));
+        }
+    }
+    return salida;
+}
+
+struct Lectura {
+    QByteArray datos;
+    qsizetype posicion = 0;
+};
+
+size_t leeMensaje(char* destino, size_t tamano, size_t cantidad, void* usuario) {
+    auto* l = static_cast<Lectura*>(usuario);
+    const size_t resto = static_cast<size_t>(l->datos.size() - l->posicion);
+    const size_t n = std::min(resto, tamano * cantidad);
+    std::memcpy(destino, l->datos.constData() + l->posicion, n);
+    l->posicion += static_cast<qsizetype>(n);
+    return n;
+}
+
+void iniciaCurl() {
+    static std::once_flag una;
+    std::call_once(una, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+void AjustaServidorDesdeEntorno(ServidorCorreo& s) {
+    bool ok = false;
+    const int puerto = qEnvironmentVariableIntValue("ZQW_SMTP_PORT", &ok);
+    if (ok && puerto > 0 && puerto < 65536) s.puerto = puerto;
+    const QString ca = qEnvironmentVariable("ZQW_SMTP_CAFILE");
+    if (!ca.isEmpty()) s.archivoCa = ca;
+}
+
+QString DireccionDe(const QString& texto) {
+    QString t = valorCabecera(texto);
+    const qsizetype abre = t.lastIndexOf(u'<');
+    const qsizetype cierra = t.lastIndexOf(u'>');
+    if (abre >= 0 && cierra > abre) t = t.mid(abre + 1, cierra - abre - 1);
+    return t.trimmed();
+}
+
+QByteArray ArmaMensaje(const MensajeCorreo& m, const QDateTime& fecha, const QString& idMensaje) {
+    QByteArray s;
+    s += "Date: " + fecha.toString(Qt::RFC2822Date).toLatin1() + "\r\n";
+    s += "From: " + valorCabecera(m.de).toUtf8() + "\r\n";
+    s += "To: " + valorCabecera(m.para).toUtf8() + "\r\n";
+    s += "Message-ID: <" + valorCabecera(idMensaje).toUtf8() + ">\r\n";
+    s += "Subject: " + asuntoCodificado(m.asunto) + "\r\n";
+    s += "MIME-Version: 1.0\r\n";
+    s += "Content-Type: text/plain; charset=UTF-8\r\n";
+    s += "Content-Transfer-Encoding: quoted-printable\r\n";
+    s += "\r\n";
+    s += cuerpoCodificado(m.cuerpo);
+    if (!s.endsWith("\r\n")) s += "\r\n";
+    return s;
+}
+
+bool EnviaCorreo(const MensajeCorreo& m, const ServidorCorreo& s, QString* error) {
+    auto falla = [&](const QString& motivo) {
+        if (error) *error = motivo;
+        return false;
+    };
+    const QString servidor = valorCabecera(s.servidor);
+    const QString de = DireccionDe(m.de);
+    const QString para = DireccionDe(m.para);
+    const QString oculta = DireccionDe(m.copiaOculta);
+    if (servidor.isEmpty()) return falla(QStringLiteral("No SMTP server given."));
+    if (de.isEmpty() || para.isEmpty()) return falla(QStringLiteral("No sender or no recipient."));
+
+    iniciaCurl();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl) return falla(QStringLiteral("Cannot start the mail transfer."));
+    struct Lista {
+        curl_slist* p = nullptr;
+        ~Lista() { curl_slist_free_all(p); }
+    } destinatarios;
+    destinatarios.p = curl_slist_append(destinatarios.p, ("<" + para + ">").toUtf8().constData());
+    if (!oculta.isEmpty())
+        destinatarios.p = curl_slist_append(destinatarios.p, ("<" + oculta + ">").toUtf8().constData());
+
+    const QString dominio = de.contains(u'@') ? de.section(u'@', -1) : QStringLiteral("localhost");
+    Lectura lectura{ArmaMensaje(m, QDateTime::currentDateTime(),
+                                QUuid::createUuid().toString(QUuid::WithoutBraces) + u'@' + dominio),
+                    0};
+    const QString anfitrion = servidor.contains(u':') ? u'[' + servidor + u']' : servidor;  // an IPv6 literal
+    const QByteArray url = ("smtps://" + anfitrion + u':' + QString::number(s.puerto)).toUtf8();
+    const QByteArray remitente = ("<" + de + ">").toUtf8();
+    const QByteArray usuario = s.usuario.toUtf8();
+    const QByteArray clave = s.clave.toUtf8();
+    const QByteArray ca = s.archivoCa.toLocal8Bit();
+    char textoError[CURL_ERROR_SIZE] = {};
+
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, clave.constData());
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, remitente.constData());
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, destinatarios.p);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, &leeMensaje);
+    curl_easy_setopt(c, CURLOPT_READDATA, &lectura);
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(s.esperaConexion));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(s.esperaTotal));
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // time-outs without signals: it runs off the main thread
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, textoError);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!ca.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+    } else {
+#ifdef Q_OS_WIN
+        curl_easy_setopt(c, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#endif
+    }
+
+    const CURLcode rc = curl_easy_perform(c);
+    if (rc != CURLE_OK)
+        return falla(QString::fromUtf8(curl_easy_strerror(rc)) +
+                     (textoError[0] ? QStringLiteral(": ") + QString::fromUtf8(textoError) : QString()));
+    return true;
+}

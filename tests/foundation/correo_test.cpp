@@ -1,0 +1,145 @@
+#include "correo.h"
+
+#include "smtpprueba.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+
+namespace {
+
+ServidorCorreo servidorDe(const SmtpPrueba& smtp) {
+    ServidorCorreo s;
+    s.servidor = QStringLiteral("127.0.0.1");
+    s.puerto = smtp.puerto();
+    s.usuario = QStringLiteral("pedidos");
+    s.clave = QStringLiteral("demo-smtp");
+    s.archivoCa = smtp.archivoCa();
+    return s;
+}
+
+MensajeCorreo mensaje() {
+    MensajeCorreo m;
+    m.de = QStringLiteral("pedidos@distribuidora.example");
+    m.para = QStringLiteral("compras@tallernorte.example");
+    m.asunto = QStringLiteral("PEDIDO NRO:1234 {1001} TALLER NORTE");
+    m.cuerpo = QStringLiteral("CANT.     CÓDIGO                   DESCRIPCIÓN\r\n");
+    return m;
+}
+
+// A port on which a socket listens and never says a word: the system completes the
+// connection in its queue, and no greeting ever comes.
+struct PuertoMudo {
+    QTcpServer s;
+    int puerto = 0;
+    PuertoMudo() {
+        if (s.listen(QHostAddress::LocalHost, 0)) puerto = s.serverPort();
+    }
+};
+
+}  // namespace
+
+// Subject and body reach the server exactly, through TLS, login and the envelope; the blind
+// copy is in the envelope and nowhere in the headers.
+TEST(Correo, DeliversSubjectBodyAndEnvelopeExactly) {
+    SmtpPrueba smtp;
+    ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
+    MensajeCorreo m = mensaje();
+    m.de = QStringLiteral("Distribuidora <pedidos@distribuidora.example>");
+    m.copiaOculta = QStringLiteral("ventas@distribuidora.example");
+    m.asunto = QStringLiteral("PEDIDO NRO:1234 {1001} CASA FERNÁNDEZ REPUESTOS — ÑANDÚ 😀 ") + QString(60, u'x');
+    const QString largo = QString(90, u'é') + QStringLiteral(" = fin");
+    m.cuerpo = QStringLiteral("CANT.     CÓDIGO                   DESCRIPCIÓN\r\n"
+                              "2         AB-12                    Filtro de aceite \"O'Hara\"\r\n"
+                              ".punto al comienzo\r\n"
+                              "blancos al final   \r\n"
+                              "salto\nsuelto y\tretorno\rsuelto\r\n") +
+               largo + QStringLiteral("\r\n");
+    QString error;
+    ASSERT_TRUE(EnviaCorreo(m, servidorDe(smtp), &error)) << error.toStdString();
+
+    const auto r = smtp.recibidos();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].de, "pedidos@distribuidora.example");
+    EXPECT_EQ(r[0].para, (QStringList{"compras@tallernorte.example", "ventas@distribuidora.example"}));
+    EXPECT_EQ(r[0].login, "pedidos");
+    EXPECT_EQ(r[0].asunto, m.asunto.trimmed());
+    EXPECT_EQ(r[0].cuerpo, m.cuerpo.toUtf8());
+    EXPECT_EQ(r[0].charset, "utf-8");
+    EXPECT_EQ(r[0].cabecera("From"), m.de);
+    EXPECT_EQ(r[0].cabecera("To"), m.para);
+    EXPECT_FALSE(r[0].tieneCabecera("Bcc"));
+    EXPECT_FALSE(r[0].crudo.contains("ventas@"));
+    EXPECT_TRUE(r[0].tieneCabecera("Date"));
+    EXPECT_TRUE(r[0].cabecera("Message-ID").endsWith("@distribuidora.example>"));
+    // Seven-bit lines of at most 76 characters: any server takes them.
+    for (const QByteArray& linea : r[0].crudo.split('\n')) {
+        EXPECT_LE(linea.size(), 77) << linea.constData();
+        for (char c : linea) EXPECT_GT(static_cast<unsigned char>(c), 0) << "8-bit byte";
+        for (char c : linea) EXPECT_LT(static_cast<unsigned char>(c), 128) << "8-bit byte";
+    }
+}
+
+// Line breaks in a header value never make a header or a recipient of their own.
+TEST(Correo, LineBreaksInHeaderValuesAreDropped) {
+    SmtpPrueba smtp;
+    ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
+    MensajeCorreo m = mensaje();
+    m.de = QStringLiteral("Pedidos\r\nBcc: intruso@example.com\r\n <pedidos@distribuidora.example>");
+    m.asunto = QStringLiteral("PEDIDO\r\nBcc: intruso@example.com\r\n\r\ncuerpo falso");
+    QString error;
+    ASSERT_TRUE(EnviaCorreo(m, servidorDe(smtp), &error)) << error.toStdString();
+    const auto r = smtp.recibidos();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_FALSE(r[0].tieneCabecera("Bcc"));
+    EXPECT_EQ(r[0].para, QStringList{"compras@tallernorte.example"});
+    EXPECT_EQ(r[0].cabecera("From"), "PedidosBcc: intruso@example.com <pedidos@distribuidora.example>");
+    EXPECT_EQ(r[0].asunto, "PEDIDOBcc: intruso@example.comcuerpo falso");
+    EXPECT_EQ(r[0].cuerpo, m.cuerpo.toUtf8());
+}
+
+// A refused login, no server, a certificate the system does not trust and a server that never
+// answers all fail with a reason, within the time-outs.
+TEST(Correo, FailuresAreReportedWithinTheTimeouts) {
+    SmtpPrueba smtp;
+    ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
+    QString error;
+
+    ServidorCorreo s = servidorDe(smtp);
+    s.clave = QStringLiteral("otra");
+    EXPECT_FALSE(EnviaCorreo(mensaje(), s, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    s = servidorDe(smtp);
+    s.archivoCa.clear();  // the system's store does not know the test authority
+    error.clear();
+    EXPECT_FALSE(EnviaCorreo(mensaje(), s, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    s = servidorDe(smtp);
+    s.puerto = SmtpPrueba::puertoLibre();
+    EXPECT_FALSE(EnviaCorreo(mensaje(), s, &error));
+
+    s.servidor.clear();
+    EXPECT_FALSE(EnviaCorreo(mensaje(), s, &error));
+    EXPECT_TRUE(smtp.recibidos().isEmpty());
+
+    PuertoMudo mudo;
+    ASSERT_GT(mudo.puerto, 0);
+    s = servidorDe(smtp);
+    s.puerto = mudo.puerto;
+    s.esperaTotal = 2;
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_FALSE(EnviaCorreo(mensaje(), s, &error));
+    EXPECT_GE(reloj.elapsed(), 1500);
+    EXPECT_LT(reloj.elapsed(), 10000);
+}
+
+TEST(Correo, AddressOfNameAndAddress) {
+    EXPECT_EQ(DireccionDe("  a@b.example "), "a@b.example");
+    EXPECT_EQ(DireccionDe("Ventas <ventas@b.example>"), "ventas@b.example");
+    EXPECT_EQ(DireccionDe("a@b.example\r\n"), "a@b.example");
+}

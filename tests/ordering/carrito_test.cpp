@@ -1,0 +1,462 @@
+// The cart as the customer uses it: products added from the list, quantities typed in the
+// cart grid, lines removed, the cart emptied; every change read back from PediItemCar.
+
+#include "ventanafixture.h"
+
+#include "kepnum.h"
+#include "teclas.h"
+
+#include <QLineEdit>
+#include <QtTest/QTest>
+
+namespace {
+
+class Carrito : public VentanaPrincipal {
+protected:
+    void SetUp() override {
+        VentanaPrincipal::SetUp();
+        abre();
+        QApplication::setActiveWindow(f.get());
+        vacia();
+    }
+
+    FlexGrid* cart() const { return f->msg[1]; }
+    Kepnum* editor() const { return f->tng[1]; }
+
+    // This workstation's and this customer's cart lines as stored: line number, product,
+    // quantity.
+    QList<QStringList> lineas() const {
+        return demo.query(QStringLiteral("SELECT orde,prod,CAST(cant AS INTEGER) FROM "
+                                         "ZQW_VORN.PediItemCar WHERE maqu='TEST' AND clie='%1' "
+                                         "AND pedi=0 ORDER BY orde")
+                              .arg(cliente));
+    }
+    int cantidadGuardada(int orde) const {
+        return demo
+            .value(QStringLiteral("SELECT cant FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND "
+                                  "clie='%1' AND pedi=0 AND orde=%2")
+                       .arg(cliente)
+                       .arg(orde))
+            .toDouble();
+    }
+    // Rows of the workstations the tests write as (the demo's own lines are older orders).
+    int filasTabla() const {
+        return demo.value("SELECT COUNT(*) FROM ZQW_VORN.PediItemCar WHERE maqu IN ('TEST','OTRA')")
+            .toInt();
+    }
+    // Cart lines written straight into the table (line numbers 1..n), then the cart reloaded.
+    void llena(int n, int cant = 1) {
+        const auto prods = demo.query(
+            QStringLiteral("SELECT prod,codi FROM Productos ORDER BY prod DESC LIMIT %1").arg(n));
+        for (int i = 0; i < n; ++i)
+            demo.exec(QStringLiteral("INSERT INTO ZQW_VORN.PediItemCar "
+                                     "(fsis,maqu,clie,orde,prod,codi,nomb,cant,prec,pedi) VALUES "
+                                     "('20240101 10:00:00','TEST','%1',%2,%3,'%4','Linea %2',%5,"
+                                     "10,0)")
+                          .arg(cliente)
+                          .arg(i + 1)
+                          .arg(prods[i][0], prods[i][1])
+                          .arg(cant));
+        f->TomaData1();
+        vacia();
+    }
+
+    // A click (or a double click) on a cell of a grid, as the mouse makes it; the grid is
+    // scrolled to the cell first, as the customer would.
+    void clic(FlexGrid* g, int fila, int col, bool doble = false) {
+        const QModelIndex i = g->gridModel()->index(fila - 1, col);
+        g->scrollTo(i);
+        vacia();
+        const QPoint p = g->visualRect(i).center();
+        if (doble) QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+        else QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+        vacia();
+    }
+    void clic(QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        vacia();
+    }
+    // Keys as the keyboard sends them: to the widget that has the focus.
+    void tecla(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, k, mods);
+        vacia();
+    }
+    void escribe(const QString& texto) {
+        for (QChar c : texto) {
+            QWidget* w = QApplication::focusWidget();
+            ASSERT_NE(w, nullptr);
+            QTest::keyClick(w, c.toLatin1());
+            vacia();
+        }
+    }
+
+    // Product list rows that show different products.
+    QList<int> productosDistintos(int n) const {
+        QList<int> filas;
+        QList<double> vistos;
+        for (int r = 0; r <= f->grd0->LimGS(2) && filas.size() < n; ++r) {
+            const double prod = f->grd0->Gset(0, r).toDouble();
+            if (vistos.contains(prod)) continue;
+            vistos << prod;
+            filas << r;
+        }
+        return filas;
+    }
+    void agrega(int filaLista) {
+        clic(f->msg[0], filaLista + 1, 0);
+        clic(f->cmdPedi[0]);
+    }
+    QString prodDeLista(int r) const { return f->grd0->Gset(0, r).toString(); }
+    QString celdaCarrito(int fila, int col) const { return cart()->TextMatrix(fila, col); }
+};
+
+TEST_F(Carrito, ProductsAddedFromTheListAreNumberedAndADuplicateIsRefused) {
+    EXPECT_EQ(f->cmdPedi[0]->toolTip(), "Agregar item");
+    EXPECT_EQ(f->cmdPedi[1]->toolTip(), "Quitar Item");
+    EXPECT_EQ(f->cmdPedi[3]->toolTip(), "Nuevo Pedido");
+    const QList<int> r = productosDistintos(3);
+    ASSERT_EQ(r.size(), 3);
+    for (int i : r) agrega(i);
+    const auto guardadas = lineas();
+    ASSERT_EQ(guardadas.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(guardadas[i][0], QString::number(i + 1));
+        EXPECT_EQ(guardadas[i][1], prodDeLista(r[i]));
+        EXPECT_EQ(guardadas[i][2], "1");
+        EXPECT_EQ(celdaCarrito(i + 1, 0), f->grd0->Gset(1, r[i]).toString());
+        EXPECT_EQ(celdaCarrito(i + 1, 2), "1");
+    }
+    const auto fila = demo.query(QStringLiteral("SELECT codi,nomb,prec,pedi FROM "
+                                                "ZQW_VORN.PediItemCar WHERE maqu='TEST' AND orde=2"));
+    EXPECT_EQ(fila[0][0], f->grd0->Gset(1, r[1]).toString());
+    EXPECT_EQ(fila[0][1], f->grd0->Gset(2, r[1]).toString());
+    EXPECT_DOUBLE_EQ(fila[0][2].toDouble(), f->grd0->Gset(7, r[1]).toDouble());
+    EXPECT_EQ(fila[0][3], "0");
+    EXPECT_TRUE(ui.boxes.isEmpty());
+
+    agrega(r[1]);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Information);
+    EXPECT_EQ(ui.boxes[0].title, "Imposible Realizar");
+    EXPECT_EQ(ui.boxes[0].text,
+              "El producto ya se encuentra en el carrito.\r\nEdite la cantidad manualmente.");
+    EXPECT_EQ(lineas().size(), 3);
+}
+
+TEST_F(Carrito, ThirtyLinesAtMostCountedByTheHighestLineNumber) {
+    llena(30);
+    const QString refusal =
+        QString::fromUtf16(u"Debe enviar el pedido, no se pueden agregar mas de 30 ítems");
+    const int nuevo = productosDistintos(1)[0];
+    agrega(nuevo);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(ui.boxes[0].title, "Imposible Realizar");
+    EXPECT_EQ(ui.boxes[0].text, refusal);
+    EXPECT_EQ(lineas().size(), 30);
+
+    clic(cart(), 5, 0);
+    clic(f->cmdPedi[1]);
+    EXPECT_EQ(lineas().size(), 29);
+    agrega(nuevo);
+    ASSERT_EQ(ui.boxes.size(), 2);
+    EXPECT_EQ(ui.boxes[1].text, refusal);
+    EXPECT_EQ(lineas().size(), 29);
+
+    clic(cart(), 29, 0);  // line 30, one row up since line 5 went
+    EXPECT_EQ(celdaCarrito(29, 1), "Linea 30");
+    clic(f->cmdPedi[1]);
+    agrega(nuevo);
+    EXPECT_EQ(ui.boxes.size(), 2);
+    const auto guardadas = lineas();
+    ASSERT_EQ(guardadas.size(), 29);
+    EXPECT_EQ(guardadas.last()[0], "30");
+    EXPECT_EQ(guardadas.last()[1], prodDeLista(nuevo));
+}
+
+TEST_F(Carrito, QuantitiesTypedWithEnterTabArrowsAndDoubleClickAreSavedAtOnce) {
+    llena(4);
+    // Typing on the quantity cell opens the editor there with the key typed.
+    clic(cart(), 1, 2);
+    escribe("5");
+    ASSERT_TRUE(editor()->isVisible());
+    EXPECT_EQ(editor()->Text(), "5");
+    EXPECT_EQ(cantidadGuardada(1), 1);
+    tecla(Qt::Key_Return);  // Enter: saved, next line's first column, editor closed
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_EQ(cantidadGuardada(1), 5);
+    EXPECT_EQ(celdaCarrito(1, 2), "5");
+    EXPECT_EQ(cart()->Row(), 2);
+    EXPECT_EQ(cart()->Col(), 0);
+    EXPECT_TRUE(cart()->hasFocus());
+
+    // Tab acts as Enter: it opens the editor with the quantity selected.
+    clic(cart(), 2, 2);
+    tecla(Qt::Key_Tab);
+    ASSERT_TRUE(editor()->isVisible());
+    EXPECT_EQ(editor()->SelLength(), 1);
+    escribe("12");
+    tecla(Qt::Key_Tab);  // leaves the editor for another control: saved at once
+    EXPECT_EQ(cantidadGuardada(2), 12);
+    EXPECT_EQ(cart()->Row(), 0);
+
+    // Up and Down leave the editor and move the cursor; the line left is saved.
+    clic(cart(), 3, 2);
+    escribe("7");
+    tecla(Qt::Key_Up);
+    EXPECT_EQ(cantidadGuardada(3), 7);
+    EXPECT_EQ(cart()->Row(), 2);
+    escribe("4");
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(cantidadGuardada(2), 4);
+    EXPECT_EQ(cart()->Row(), 3);
+
+    // A double click opens the editor as a typed blank: the cell's own text, selected.
+    clic(cart(), 4, 2, true);
+    ASSERT_TRUE(editor()->isVisible());
+    EXPECT_EQ(editor()->Text(), "1");
+    EXPECT_EQ(editor()->SelLength(), 1);
+    escribe("9");
+    tecla(Qt::Key_Enter);
+    EXPECT_EQ(cantidadGuardada(4), 9);
+
+    const auto guardadas = lineas();
+    ASSERT_EQ(guardadas.size(), 4);
+    EXPECT_EQ(guardadas[0][2], "5");
+    EXPECT_EQ(guardadas[1][2], "4");
+    EXPECT_EQ(guardadas[2][2], "7");
+    EXPECT_EQ(guardadas[3][2], "9");
+    EXPECT_EQ(filasTabla(), 4);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+TEST_F(Carrito, EscZeroBlankAndCellsWithoutAQuantityChangeNothing) {
+    llena(3, 2);
+    // Esc closes the editor and keeps nothing.
+    clic(cart(), 1, 2);
+    escribe("8");
+    tecla(Qt::Key_Escape);
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_EQ(celdaCarrito(1, 2), "2");
+    clic(cart(), 2, 0);
+    EXPECT_EQ(cantidadGuardada(1), 2);
+
+    // 0, or an emptied box, is refused silently and the old quantity comes back.
+    clic(cart(), 2, 2);
+    escribe("0");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(cantidadGuardada(2), 2);
+    EXPECT_EQ(celdaCarrito(2, 2), "2");
+    clic(cart(), 3, 2, true);
+    tecla(Qt::Key_Backspace);
+    EXPECT_EQ(editor()->Text(), "");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(cantidadGuardada(3), 2);
+    EXPECT_EQ(celdaCarrito(3, 2), "2");
+    EXPECT_TRUE(ui.boxes.isEmpty());
+
+    // Keys on the code column or on a line without a product open nothing.
+    clic(cart(), 1, 0);
+    escribe("3");
+    EXPECT_FALSE(editor()->isVisible());
+    clic(cart(), 4, 2);
+    escribe("3");
+    tecla(Qt::Key_Tab);
+    clic(cart(), 5, 2, true);
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_EQ(filasTabla(), 3);
+
+    // No more digits than the quantity column shows.
+    clic(cart(), 1, 2);
+    escribe("99999999999999999999");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(demo.value(QStringLiteral("SELECT CAST(cant AS INTEGER) FROM ZQW_VORN.PediItemCar "
+                                        "WHERE maqu='TEST' AND orde=1")),
+              "999999999999");
+}
+
+TEST_F(Carrito, AChangeFollowedByAClickOnAnotherControlIsSavedAtOnce) {
+    llena(2);
+    clic(cart(), 2, 2);
+    escribe("6");
+    clic(f->txtBus[0]->editor());
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_EQ(cantidadGuardada(2), 6);
+    EXPECT_EQ(cart()->Row(), 0);
+
+    // The same with a click on the product list.
+    clic(cart(), 1, 2);
+    escribe("3");
+    clic(f->msg[0], 2, 1);
+    EXPECT_EQ(cantidadGuardada(1), 3);
+}
+
+TEST_F(Carrito, RemovingALineKeepsTheScrollAndTheCurrentCell) {
+    llena(20);
+    cart()->SetTopRow(6);
+    vacia();
+    const QModelIndex i = cart()->gridModel()->index(9, 1);
+    QTest::mouseClick(cart()->viewport(), Qt::LeftButton, {}, cart()->visualRect(i).center());
+    vacia();
+    ASSERT_EQ(cart()->Row(), 10);
+    clic(f->cmdPedi[1]);
+    EXPECT_EQ(lineas().size(), 19);
+    EXPECT_EQ(demo.value(QStringLiteral("SELECT COUNT(*) FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND orde=10")),
+              "0");
+    EXPECT_EQ(cart()->TopRow(), 6);
+    EXPECT_EQ(cart()->Row(), 10);
+    EXPECT_EQ(cart()->Col(), 1);
+    EXPECT_EQ(celdaCarrito(10, 1), "Linea 11");
+    EXPECT_EQ(celdaCarrito(9, 1), "Linea 9");
+    // The line now under the cursor is edited and saved as itself.
+    clic(cart(), 10, 2);
+    escribe("4");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(cantidadGuardada(11), 4);
+    EXPECT_EQ(filasTabla(), 19);
+
+    // Removed while the grid keeps the keyboard (a button that takes no focus): the cursor and
+    // the focus stay, and the next quantity typed goes to the line under the cursor.
+    clic(cart(), 3, 2);
+    ASSERT_TRUE(cart()->hasFocus());
+    f->cmdPedi_Click(1);
+    vacia();
+    EXPECT_TRUE(cart()->hasFocus());
+    EXPECT_EQ(cart()->Row(), 3);
+    EXPECT_EQ(cart()->Col(), 2);
+    escribe("6");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(cantidadGuardada(4), 6);
+    EXPECT_EQ(cantidadGuardada(5), 1);
+    EXPECT_EQ(lineas().size(), 18);
+    EXPECT_EQ(filasTabla(), 18);
+}
+
+TEST_F(Carrito, RemoveOffACartLineDoesNothing) {
+    clic(f->cmdPedi[1]);  // empty cart
+    llena(2);
+    clic(cart(), 4, 0);  // a blank line
+    clic(f->cmdPedi[1]);
+    cart()->SetRow(0);  // the title row
+    clic(f->cmdPedi[1]);
+    EXPECT_EQ(lineas().size(), 2);
+    EXPECT_EQ(celdaCarrito(1, 1), "Linea 1");
+    EXPECT_EQ(celdaCarrito(2, 1), "Linea 2");
+    EXPECT_EQ(ui.ended, 0);
+}
+
+TEST_F(Carrito, EmptyingAsksAndDeletesOnlyThisWorkstationsAndCustomersOpenLines) {
+    llena(3);
+    demo.exec(QStringLiteral(
+                  "INSERT INTO ZQW_VORN.PediItemCar (fsis,maqu,clie,orde,prod,codi,nomb,cant,prec,"
+                  "pedi) VALUES ('20240101 10:00:00','OTRA','%1',1,1,'A','a',1,1,0),"
+                  "('20240101 10:00:00','TEST','@@@@@@@9',1,1,'B','b',1,1,0),"
+                  "('20240101 10:00:00','TEST','%1',1,1,'C','c',1,1,77)")
+                  .arg(cliente));
+    ui.answer(MsgAnswer::No);
+    clic(f->cmdPedi[3]);
+    ui.answer(MsgAnswer::Cancel);
+    clic(f->cmdPedi[3]);
+    EXPECT_EQ(lineas().size(), 3);
+    EXPECT_EQ(celdaCarrito(1, 1), "Linea 1");
+    ASSERT_EQ(ui.boxes.size(), 2);
+    EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Question);
+    EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(ui.boxes[0].title, QString::fromUtf16(u"Atención"));
+    EXPECT_EQ(ui.boxes[0].text, QString::fromUtf16(u"¿Seguro desea vaciar el carrito?"));
+
+    ui.answer(MsgAnswer::Yes);
+    clic(f->cmdPedi[3]);
+    EXPECT_TRUE(lineas().isEmpty());
+    EXPECT_EQ(filasTabla(), 3);
+    EXPECT_EQ(celdaCarrito(1, 0), "");
+    ui.answer(MsgAnswer::Yes);
+    clic(f->cmdPedi[3]);  // nothing left to delete
+    EXPECT_EQ(filasTabla(), 3);
+
+    agrega(productosDistintos(1)[0]);  // an empty cart starts again at line 1
+    EXPECT_EQ(lineas()[0][0], "1");
+}
+
+TEST_F(Carrito, TheCartSurvivesARestart) {
+    const QList<int> r = productosDistintos(2);
+    agrega(r[0]);
+    agrega(r[1]);
+    clic(cart(), 2, 2);
+    escribe("3");
+    tecla(Qt::Key_Return);
+    f->close();
+    f.reset();
+
+    f = std::make_unique<fVorn>();
+    f->msClie = cliente;
+    f->msClieNom = "Taller Norte";
+    abre();
+    EXPECT_EQ(celdaCarrito(1, 0), f->grd0->Gset(1, r[0]).toString());
+    EXPECT_EQ(celdaCarrito(2, 0), f->grd0->Gset(1, r[1]).toString());
+    EXPECT_EQ(celdaCarrito(1, 2), "1");
+    EXPECT_EQ(celdaCarrito(2, 2), "3");
+    EXPECT_EQ(celdaCarrito(3, 0), "");
+}
+
+// Two instances on one workstation share the cart: a quantity saved in one on a line that the
+// other removed writes nothing, and the cart is shown as the table now holds it.
+TEST_F(Carrito, AQuantitySavedOnALineRemovedElsewhereWritesNoJunkLine) {
+    llena(3);
+    fVorn otra;
+    otra.msClie = cliente;
+    otra.msClieNom = "Taller Norte";
+    otra.show();
+    vacia();
+    QApplication::setActiveWindow(&otra);
+    otra.msg[1]->setFocus();
+    otra.msg[1]->SetRow(2);
+    otra.msg[1]->SetCol(1);
+    vacia();
+    otra.cmdPedi[1]->click();
+    vacia();
+    ASSERT_EQ(lineas().size(), 2);
+
+    QApplication::setActiveWindow(f.get());
+    vacia();
+    clic(cart(), 2, 2);
+    escribe("5");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(filasTabla(), 2);
+    EXPECT_EQ(lineas().size(), 2);
+    EXPECT_EQ(celdaCarrito(1, 1), "Linea 1");
+    EXPECT_EQ(celdaCarrito(2, 1), "Linea 3");
+    EXPECT_EQ(ui.ended, 0);
+    otra.close();
+}
+
+// Product ids past 16 bits are added and found in the cart as they are.
+TEST_F(Carrito, ProductIdsBeyondSixteenBits) {
+    const QString prod = prodDeLista(0);
+    demo.exec(QStringLiteral("UPDATE Productos SET prod=70000 WHERE prod=%1;"
+                             "UPDATE ProdMarca SET prod=70000 WHERE prod=%1")
+                  .arg(prod));
+    f->cmdAB->click();
+    vacia();
+    ASSERT_EQ(prodDeLista(0), "70000");
+    agrega(0);
+    agrega(0);
+    ASSERT_EQ(lineas().size(), 1);
+    EXPECT_EQ(lineas()[0][1], "70000");
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].title, "Imposible Realizar");
+}
+
+TEST_F(Carrito, AddingFromAnEmptyListDoesNothing) {
+    teclea(f->txtBus[0]->editor(), "zzzz-none");
+    f->cmdAB->click();
+    vacia();
+    ASSERT_EQ(filas(), 0);
+    clic(f->cmdPedi[0]);
+    EXPECT_EQ(filasTabla(), 0);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+}  // namespace

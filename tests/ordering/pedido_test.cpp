@@ -1,0 +1,328 @@
+// "Generar Pedido": the cart becomes a numbered order in one transaction, and the order goes
+// to the customer by mail through a real TLS SMTP server on loopback.
+
+#include "ventanafixture.h"
+
+#include "smtpprueba.h"
+#include "teclas.h"
+#include "sqlliterals.h"
+
+namespace {
+
+struct Producto {
+    QString prod, codi, nomb, prec;
+};
+
+class Pedido : public VentanaPrincipal {
+protected:
+    void SetUp() override {
+        VentanaPrincipal::SetUp();
+        const auto filas = demo.query("SELECT prod,codi,nomb,prec FROM Productos WHERE acti=1 ORDER BY prod LIMIT 4");
+        ASSERT_EQ(filas.size(), 4);
+        for (const QStringList& r : filas) productos.append({r[0], r[1], r[2], r[3]});
+        ASSERT_EQ(demo.value("SELECT COUNT(*) FROM ZQW_VORN.PediItemCar WHERE maqu='TEST'"), "0");
+    }
+
+    // A cart line written as the cart writes it.
+    void agregaLinea(int orde, const Producto& p, int cant) {
+        demo.exec(QStringLiteral("INSERT INTO ZQW_VORN.PediItemCar (fsis,maqu,clie,orde,prod,codi,nomb,cant,prec,pedi) "
+                                 "VALUES ('20260101 10:00:00','TEST','%1',%2,%3,'%4','%5',%6,%7,0)")
+                      .arg(cliente)
+                      .arg(orde)
+                      .arg(p.prod, QString(p.codi).replace("'", "''"), QString(p.nomb).replace("'", "''"))
+                      .arg(cant)
+                      .arg(p.prec));
+    }
+    // The cart of lines 1, 2 and 4 (line 3 was removed earlier), loaded in the window.
+    void carritoDeTres() {
+        agregaLinea(1, productos[0], 2);
+        agregaLinea(2, productos[1], 1);
+        agregaLinea(4, productos[2], 15);
+        f->TomaData1();
+    }
+    QString ultimoPedido() const { return demo.value("SELECT IFNULL(MAX(pedi),0) FROM ZQW_VORN.PediEnca"); }
+    QString cuenta(const QString& sql) const { return demo.value("SELECT COUNT(*) " + sql); }
+    static QString linea(const QString& a, const QString& b, const QString& c) {
+        return a.leftJustified(10, u' ') + b.left(25).trimmed().leftJustified(25, u' ') + c.trimmed() + "\r\n";
+    }
+    bool bloqueada() const {
+        return !f->cmdPedi[0]->isEnabled() && !f->cmdPedi[2]->isEnabled() && !f->stab->isEnabled() &&
+               !f->cmdE->isEnabled() && f->fraSend->isVisible();
+    }
+    bool libre() const {
+        for (QPushButton* b : f->cmdPedi)
+            if (!b->isEnabled()) return false;
+        return f->stab->isEnabled() && f->cmdE->isEnabled() && f->txtBus[0]->isEnabled() && !f->fraSend->isVisible();
+    }
+    void generaPedido() { f->cmdPedi[2]->click(); }
+
+    QList<Producto> productos;
+};
+
+TEST_F(Pedido, CartOfLinesOneTwoFourBecomesAnOrderAndItsMail) {
+    SmtpPrueba smtp;
+    ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
+    abre();
+    carritoDeTres();
+    const int nro = ultimoPedido().toInt() + 1;
+    const QString ids = demo.value("SELECT group_concat(idca) FROM ZQW_VORN.PediItemCar WHERE maqu='TEST'");
+
+    bool bloqueadaAlNumero = false;
+    QString textoAlNumero;
+    ui.onBox = [&](const ScriptedUi::Box&) {
+        bloqueadaAlNumero = bloqueada();
+        textoAlNumero = f->lblSend->text();
+    };
+    generaPedido();
+
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Information);
+    EXPECT_EQ(ui.boxes[0].title, QString::fromUtf16(u"Operación Realizada"));
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Pedido Generado bajo el Nro: %1").arg(nro));
+    EXPECT_TRUE(bloqueadaAlNumero);
+    EXPECT_EQ(textoAlNumero, "Generando, aguarde por favor...");
+
+    // Header, lines with the cart's numbers (the gap too), cart lines marked and kept.
+    const auto enca = demo.query(QStringLiteral("SELECT clie,orig,equi,cerr,fech FROM ZQW_VORN.PediEnca WHERE pedi=%1").arg(nro));
+    ASSERT_EQ(enca.size(), 1);
+    EXPECT_EQ(enca[0].mid(0, 4), (QStringList{cliente, "fVorn", "TEST", "0"}));
+    EXPECT_TRUE(enca[0][4].startsWith(QDate::currentDate().toString("yyyyMMdd")));
+    const auto items = demo.query(QStringLiteral("SELECT orde,prod,cant,prec FROM ZQW_VORN.PediItem WHERE pedi=%1 ORDER BY orde").arg(nro));
+    ASSERT_EQ(items.size(), 3);
+    const int ordes[] = {1, 2, 4}, cants[] = {2, 1, 15};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(items[i][0].toInt(), ordes[i]);
+        EXPECT_EQ(items[i][1], productos[i].prod);
+        EXPECT_EQ(items[i][2].toDouble(), cants[i]);
+        EXPECT_DOUBLE_EQ(items[i][3].toDouble(), productos[i].prec.toDouble());
+    }
+    EXPECT_EQ(demo.value("SELECT group_concat(idca) FROM ZQW_VORN.PediItemCar WHERE maqu='TEST'"), ids);
+    EXPECT_EQ(cuenta(QStringLiteral("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=%1").arg(nro)), "3");
+
+    // The mail as it arrived.
+    const auto r = smtp.recibidos();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].asunto, QStringLiteral("PEDIDO NRO:%1 {1001} TALLER NORTE").arg(nro));
+    EXPECT_EQ(r[0].de, "pedidos@distribuidora.example");
+    EXPECT_EQ(r[0].para, (QStringList{"compras@tallernorte.example", "ventas@distribuidora.example"}));
+    EXPECT_EQ(r[0].cabecera("To"), "compras@tallernorte.example");
+    EXPECT_FALSE(r[0].tieneCabecera("Bcc"));
+    const QString cuerpo = linea("CANT.", QString::fromUtf16(u"CÓDIGO"), QString::fromUtf16(u"DESCRIPCIÓN")) +
+                           linea("2", productos[0].codi, productos[0].nomb) +
+                           linea("1", productos[1].codi, productos[1].nomb) +
+                           linea("15", productos[2].codi, productos[2].nomb);
+    EXPECT_EQ(r[0].cuerpo, cuerpo.toUtf8());
+    EXPECT_TRUE(r[0].cuerpo.startsWith("CANT.     C\xc3\x93" "DIGO                   DESCRIPCI\xc3\x93N\r\n2         "));
+
+    // Unlocked, the cart empty; the next order gets the next number.
+    EXPECT_TRUE(libre());
+    EXPECT_EQ(ValNum(f->grd1->MaxMin(1, 0, Variant(true)), true).toDouble(), 0);
+    agregaLinea(1, productos[3], 1);
+    f->TomaData1();
+    ui.onBox = nullptr;
+    generaPedido();
+    ASSERT_EQ(ui.boxes.size(), 2);
+    EXPECT_EQ(ui.boxes[1].text, QStringLiteral("Pedido Generado bajo el Nro: %1").arg(nro + 1));
+    EXPECT_EQ(cuenta(QStringLiteral("FROM ZQW_VORN.PediItem WHERE pedi=%1 AND orde=1 AND prod=%2").arg(nro + 1).arg(productos[3].prod)), "1");
+    EXPECT_EQ(smtp.recibidos().size(), 2);
+    EXPECT_EQ(ui.ended, 0);
+}
+
+TEST_F(Pedido, EmptyCartIsRefusedAndNothingIsWritten) {
+    abre();
+    const QString antes = ultimoPedido();
+    generaPedido();
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(ui.boxes[0].title, "Imposible Realizar");
+    EXPECT_EQ(ui.boxes[0].text, "Debe tener items en el carrito");
+    EXPECT_EQ(ultimoPedido(), antes);
+    EXPECT_TRUE(libre());
+}
+
+// Who gets the mail: the customer's address when it is longer than 5 characters and holds
+// "@"; the blind copy only when setting 64 is not blank.
+TEST_F(Pedido, RecipientAndBlindCopy) {
+    SmtpPrueba smtp;
+    ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
+    abre();
+    struct Caso {
+        QString mail, copia;
+        QStringList destinos;  // empty: no mail
+    };
+    const Caso casos[] = {
+        {"  compras@tallernorte.example  ", "   ", {"compras@tallernorte.example"}},
+        {"a@b.c", "ventas@distribuidora.example", {}},
+        {"a@b.cd", "ventas@distribuidora.example", {"a@b.cd", "ventas@distribuidora.example"}},
+        {"sin-arroba.example", "ventas@distribuidora.example", {}},
+        {"", "ventas@distribuidora.example", {}},
+    };
+    int enviados = 0, orde = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mail.toStdString());
+        demo.exec(QStringLiteral("UPDATE Clientes SET mail='%1' WHERE clie='%2'").arg(c.mail, cliente));
+        demo.exec(QStringLiteral("UPDATE Parametros SET valo='%1' WHERE nupa=64").arg(c.copia));
+        agregaLinea(++orde, productos[0], 1);
+        f->TomaData1();
+        ui.boxes.clear();
+        generaPedido();
+        ASSERT_EQ(ui.boxes.size(), 1);  // the number, and no word about the mail
+        const auto r = smtp.recibidos();
+        if (c.destinos.isEmpty()) {
+            EXPECT_EQ(r.size(), enviados);
+        } else {
+            ASSERT_EQ(r.size(), ++enviados);
+            EXPECT_EQ(r.last().para, c.destinos);
+            EXPECT_EQ(r.last().cabecera("To"), c.destinos[0]);
+            EXPECT_FALSE(r.last().tieneCabecera("Bcc"));
+        }
+    }
+}
+
+// A mail that cannot go: the box after the number box; the order stands and the cart is empty.
+TEST_F(Pedido, MailFailureIsReportedAfterTheNumberAndTheOrderStands) {
+    abre();
+    enum class Falla { Clave, SinServidor, SinParametro };
+    for (Falla falla : {Falla::Clave, Falla::SinServidor, Falla::SinParametro}) {
+        SCOPED_TRACE(static_cast<int>(falla));
+        std::unique_ptr<SmtpPrueba> smtp;
+        if (falla == Falla::Clave) {
+            smtp = std::make_unique<SmtpPrueba>(QStringLiteral("pedidos"), QStringLiteral("otra-clave"));
+            ASSERT_TRUE(smtp->isValid()) << smtp->error().toStdString();
+        } else {
+            qputenv("ZQW_SMTP_PORT", QByteArray::number(SmtpPrueba::puertoLibre()));
+        }
+        if (falla == Falla::SinParametro) demo.exec("DELETE FROM Parametros WHERE nupa=62");
+        agregaLinea(1, productos[0], 3);
+        f->TomaData1();
+        const int nro = ultimoPedido().toInt() + 1;
+        ui.boxes.clear();
+        generaPedido();
+        qunsetenv("ZQW_SMTP_PORT");
+        ASSERT_EQ(ui.boxes.size(), 2);
+        EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Pedido Generado bajo el Nro: %1").arg(nro));
+        EXPECT_EQ(ui.boxes[1].icon, MsgIcon::Information);
+        EXPECT_EQ(ui.boxes[1].title, QString::fromUtf16(u"Atención"));
+        EXPECT_EQ(ui.boxes[1].text, QString::fromUtf16(u"No se enviará Mail, informar al soporte técnico"));
+        EXPECT_EQ(cuenta(QStringLiteral("FROM ZQW_VORN.PediItem WHERE pedi=%1").arg(nro)), "1");
+        EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=0"), "0");
+        EXPECT_EQ(ValNum(f->grd1->MaxMin(1, 0, Variant(true)), true).toDouble(), 0);
+        EXPECT_TRUE(libre());
+        if (smtp) {
+            EXPECT_TRUE(smtp->recibidos().isEmpty());
+        }
+    }
+    EXPECT_EQ(ui.ended, 0);
+}
+
+// The window stays painted while the mail goes out, takes no input, and a close asked for
+// meanwhile comes once the road is over.
+TEST_F(Pedido, WhileTheMailGoesTheWindowIsLockedAndCloseWaits) {
+    SmtpPrueba smtp;
+    ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
+    abre();
+    carritoDeTres();
+    bool visto = false, cerroDurante = false;
+    ui.onPump = [&] {
+        if (visto) return;
+        visto = true;
+        EXPECT_TRUE(bloqueada());
+        EXPECT_EQ(f->lblSend->text(), "Enviando, aguarde por favor...");
+        // Clicks and keys meanwhile are dropped, not kept for afterwards.
+        for (QWidget* w : {static_cast<QWidget*>(f->cmdPedi[2]), static_cast<QWidget*>(f->cmdPedi[0])}) {
+            const QPoint p = w->rect().center();
+            QMouseEvent a(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(w, &a);
+            QMouseEvent b(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(w, &b);
+        }
+        pulsa(f->txtBus[1]->editor(), 0, "x");
+        f->close();
+        cerroDurante = !f->isVisible();
+    };
+    generaPedido();
+    ui.onPump = nullptr;
+    EXPECT_TRUE(visto);
+    EXPECT_FALSE(cerroDurante);
+    EXPECT_EQ(smtp.recibidos().size(), 1);
+    EXPECT_TRUE(libre());
+    const int cajas = ui.boxes.size();
+    vacia();
+    EXPECT_FALSE(f->isVisible());  // the close asked for during the mail
+    EXPECT_EQ(ui.boxes.size(), cajas);
+    EXPECT_EQ(f->txtBus[1]->v().toString(), "");
+    EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=0"), "0");
+}
+
+// A cart line removed by another instance after the cart was shown is left out: no order line
+// for it and no cart line made up in its place.
+TEST_F(Pedido, LineGoneAtOrderTimeIsSkipped) {
+    abre();
+    carritoDeTres();
+    demo.exec("DELETE FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND orde=2");
+    qputenv("ZQW_SMTP_PORT", QByteArray::number(SmtpPrueba::puertoLibre()));
+    const int nro = ultimoPedido().toInt() + 1;
+    generaPedido();
+    qunsetenv("ZQW_SMTP_PORT");
+    EXPECT_EQ(demo.value(QStringLiteral("SELECT group_concat(orde) FROM (SELECT orde FROM ZQW_VORN.PediItem WHERE pedi=%1 ORDER BY orde)").arg(nro)),
+              "1,4");
+    EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST'"), "2");
+    EXPECT_EQ(cuenta(QStringLiteral("FROM ZQW_VORN.PediItemCar WHERE pedi=%1").arg(nro)), "2");
+}
+
+// A number of 0 or less: rolled back, the support message, and the whole window unlocked.
+TEST_F(Pedido, NumberNotPositiveRollsBackAndUnlocks) {
+    SmtpPrueba smtp;
+    ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
+    abre();
+    carritoDeTres();
+    // The next identity the table gives is -2.
+    demo.exec("DELETE FROM ZQW_VORN.PediEnca");
+    demo.exec("INSERT INTO ZQW_VORN.PediEnca (pedi,fech,clie,orig,equi,cerr) VALUES (-3,'20240101 00:00:00','x','x','x',0)");
+    demo.exec("UPDATE ZQW_VORN.sqlite_sequence SET seq=-10 WHERE name='PediEnca'");
+    generaPedido();
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(ui.boxes[0].title, "Imposible Realizar");
+    EXPECT_EQ(ui.boxes[0].text, "Hay un inconveniente, consulte con soporte");
+    EXPECT_EQ(cuenta("FROM ZQW_VORN.PediEnca"), "1");
+    EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItem WHERE pedi<=0"), "0");
+    EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=0"), "3");
+    EXPECT_TRUE(smtp.recibidos().isEmpty());
+    EXPECT_TRUE(libre());
+}
+
+// A statement refused on the second line: rolled back before the error box, nothing of the
+// order left, the cart untouched, and the program ends.
+TEST_F(Pedido, StatementRefusedOnTheSecondLineLeavesNothing) {
+    SmtpPrueba smtp;
+    ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
+    abre();
+    carritoDeTres();
+    demo.exec("CREATE TRIGGER ZQW_VORN.rechaza BEFORE INSERT ON PediItem WHEN NEW.orde=2 "
+              "BEGIN SELECT RAISE(ABORT,'rechazado'); END");
+    const QString antes = ultimoPedido();
+    bool libreAlError = false;
+    ui.onBox = [&](const ScriptedUi::Box& b) {
+        if (b.icon != MsgIcon::Critical) return;
+        // Nobody waits on the order's locks while the box is up.
+        libreAlError = demo.query("SELECT COUNT(*) FROM ZQW_VORN.PediEnca").size() == 1;
+        demo.exec("BEGIN IMMEDIATE; UPDATE ZQW_VORN.PediItemCar SET cant=cant WHERE idca<0; COMMIT");
+    };
+    EXPECT_THROW(generaPedido(), ProgramEnded);
+    ASSERT_FALSE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.boxes.last().title, "ERROR Detectado.");
+    EXPECT_TRUE(libreAlError);
+    EXPECT_EQ(ui.ended, 1);
+    EXPECT_EQ(ultimoPedido(), antes);
+    EXPECT_EQ(cuenta(QStringLiteral("FROM ZQW_VORN.PediItem WHERE pedi>%1").arg(antes)), "0");
+    EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=0"), "3");
+    EXPECT_TRUE(smtp.recibidos().isEmpty());
+    QFile log(cwd.file("Error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("rechazado"));
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+"""An SMTP server with implicit TLS on 127.0.0.1 for the tests.
+
+    smtpserver.py FOLDER USER PASSWORD
+
+Makes a certificate authority and a certificate for 127.0.0.1 signed by it (FOLDER/ca.pem),
+listens on a free port of 127.0.0.1 chosen by the system, prints "PORT <n>" and takes mail
+that logs in as USER with PASSWORD. Each message is written to FOLDER/mail-<n>.json: the
+envelope, the raw message and what Python's own mail parser reads in it (subject, headers,
+decoded body). Ends when its standard input closes, so it never outlives the test.
+"""
+
+import asyncio
+import base64
+import datetime
+import email
+import email.header
+import email.policy
+import ipaddress
+import json
+import logging
+import os
+import ssl
+import sys
+import threading
+import warnings
+
+from aiosmtpd.smtp import SMTP, AuthResult
+from cryptography import x509
+from cryptography.hazmat.primitives import hashes, serialization
+from cryptography.hazmat.primitives.asymmetric import ec
+from cryptography.x509.oid import NameOID
+
+
+def make_certificates(folder):
+    now = datetime.datetime.utcnow()
+    ca_key = ec.generate_private_key(ec.SECP256R1())
+    ca_name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "Test mail CA")])
+    ca = (x509.CertificateBuilder()
+          .subject_name(ca_name).issuer_name(ca_name)
+          .public_key(ca_key.public_key()).serial_number(x509.random_serial_number())
+          .not_valid_before(now - datetime.timedelta(hours=1))
+          .not_valid_after(now + datetime.timedelta(days=2))
+          .add_extension(x509.BasicConstraints(ca=True, path_length=0), critical=True)
+          .add_extension(x509.KeyUsage(digital_signature=True, key_cert_sign=True, crl_sign=True,
+                                       content_commitment=False, key_encipherment=False,
+                                       data_encipherment=False, key_agreement=False,
+                                       encipher_only=False, decipher_only=False), critical=True)
+          .add_extension(x509.SubjectKeyIdentifier.from_public_key(ca_key.public_key()), critical=False)
+          .sign(ca_key, hashes.SHA256()))
+    key = ec.generate_private_key(ec.SECP256R1())
+    cert = (x509.CertificateBuilder()
+            .subject_name(x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "127.0.0.1")]))
+            .issuer_name(ca_name)
+            .public_key(key.public_key()).serial_number(x509.random_serial_number())
+            .not_valid_before(now - datetime.timedelta(hours=1))
+            .not_valid_after(now + datetime.timedelta(days=2))
+            .add_extension(x509.SubjectAlternativeName([x509.IPAddress(ipaddress.ip_address("127.0.0.1"))]),
+                           critical=False)
+            .add_extension(x509.BasicConstraints(ca=False, path_length=None), critical=True)
+            .add_extension(x509.ExtendedKeyUsage([x509.oid.ExtendedKeyUsageOID.SERVER_AUTH]), critical=False)
+            .add_extension(x509.AuthorityKeyIdentifier.from_issuer_public_key(ca_key.public_key()), critical=False)
+            .sign(ca_key, hashes.SHA256()))
+    pem = serialization.Encoding.PEM
+    with open(os.path.join(folder, "ca.pem"), "wb") as f:
+        f.write(ca.public_bytes(pem))
+    cert_file = os.path.join(folder, "server.pem")
+    key_file = os.path.join(folder, "server.key")
+    with open(cert_file, "wb") as f:
+        f.write(cert.public_bytes(pem))
+    with open(key_file, "wb") as f:
+        f.write(key.private_bytes(pem, serialization.PrivateFormat.PKCS8, serialization.NoEncryption()))
+    return cert_file, key_file
+
+
+class Handler:
+    def __init__(self, folder):
+        self.folder = folder
+        self.count = 0
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        raw = envelope.original_content or envelope.content
+        if isinstance(raw, str):
+            raw = raw.encode("utf-8", "surrogateescape")
+        parsed = email.message_from_bytes(raw, policy=email.policy.compat32)
+        subject = str(email.header.make_header(email.header.decode_header(parsed.get("Subject", ""))))
+        record = {
+            "mail_from": envelope.mail_from,
+            "rcpt_tos": list(envelope.rcpt_tos),
+            "login": session.auth_data,
+            "raw": base64.b64encode(raw).decode(),
+            "subject": subject,
+            "headers": [[k, v] for k, v in parsed.items()],
+            "charset": parsed.get_content_charset(),
+            "body": base64.b64encode(parsed.get_payload(decode=True) or b"").decode(),
+        }
+        name = os.path.join(self.folder, "mail-%d.json" % self.count)
+        with open(name + ".tmp", "w") as f:
+            json.dump(record, f)
+        os.replace(name + ".tmp", name)  # a reader never sees half a file
+        return "250 OK"
+
+
+def main():
+    # Plain AUTH is what the test wants (the whole connection is TLS): no warnings about it.
+    warnings.simplefilter("ignore")
+    logging.disable(logging.CRITICAL)
+    folder, user, password = sys.argv[1], sys.argv[2].encode(), sys.argv[3].encode()
+    cert_file, key_file = make_certificates(folder)
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(cert_file, key_file)
+    handler = Handler(folder)
+
+    def authenticate(server, session, envelope, mechanism, auth_data):
+        ok = auth_data.login == user and auth_data.password == password
+        return AuthResult(success=ok, handled=False, auth_data=auth_data.login.decode() if ok else None)
+
+    loop = asyncio.new_event_loop()
+    asyncio.set_event_loop(loop)
+    factory = lambda: SMTP(handler, hostname="127.0.0.1", authenticator=authenticate,
+                           auth_required=True, auth_require_tls=False, loop=loop)
+    server = loop.run_until_complete(loop.create_server(factory, host="127.0.0.1", port=0, ssl=context))
+    print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
+
+    def wait_for_end():
+        sys.stdin.buffer.read()  # returns when the test closes the pipe or ends
+        loop.call_soon_threadsafe(loop.stop)
+
+    threading.Thread(target=wait_for_end, daemon=True).start()
+    loop.call_later(600, loop.stop)  # never lingers, whatever happens to the test
+    loop.run_forever()
+    server.close()
+
+
+if __name__ == "__main__":
+    main()
