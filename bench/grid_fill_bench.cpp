@@ -9,14 +9,8 @@
 
 #include <QApplication>
 
+#include "win32.h"
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
 #include <psapi.h>
 #else
 #include <sys/resource.h>

@@ -3,15 +3,7 @@
 #include <QSysInfo>
 #include <cmath>
 
-#ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#endif
+#include "win32.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "uiservices.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -53,6 +54,9 @@ void fVorn::ConectaCarrito() {
     g->onScroll = [this] { msg_Scroll(kCarrito); };
 
     Kepnum* e = tng[kCarrito];
+    // The quantity column shows up to twelve digits: a longer number cannot be typed (nor
+    // reach the table's column).
+    if (auto* linea = qobject_cast<QLineEdit*>(e->editor())) linea->setMaxLength(12);
     connect(e, &KepControl::keyDown, this,
             [this](int code, int& shift) { tng_KeyDown(kCarrito, code, shift); });
     connect(e, &KepControl::keyPress, this, [this](int& ascii) { tng_KeyPress(kCarrito, ascii); });

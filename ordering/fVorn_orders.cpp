@@ -161,12 +161,18 @@ void fVorn::GeneraPedido() {
                     QStringLiteral("Pedido Generado bajo el Nro: ") + QString::number(nro), MsgButtons::Ok);
     lblSend->setText(QStringLiteral("Enviando, aguarde por favor..."));
     // While the mail goes out the window is painted but takes no input: what the customer
-    // types or clicks meanwhile waits until the order road is over, and so does closing.
+    // types or clicks meanwhile is dropped, and a close waits until the order road is over.
     {
         struct Retencion {
             RetenEntrada& r;
-            explicit Retencion(RetenEntrada& x) : r(x) { r.retener(); }
-            ~Retencion() { r.soltar(); }
+            explicit Retencion(RetenEntrada& x) : r(x) {
+                r.setDescartaTodo(true);
+                r.retener();
+            }
+            ~Retencion() {
+                r.setDescartaTodo(false);
+                r.soltar();
+            }
         } retencion(*reten_);
         EnviaMail(msClie, asunto, cuerpo);
     }

@@ -54,7 +54,7 @@ bool RetenEntrada::eventFilter(QObject* receptor, QEvent* evento) {
     case QEvent::InputMethod:
     case QEvent::ContextMenu:
         if (!esDeLaVentana(receptor)) return false;
-        if (!esDescartado(receptor)) eventos_.emplace_back(receptor, evento->clone());
+        if (!descartaTodo_ && !esDescartado(receptor)) eventos_.emplace_back(receptor, evento->clone());
         return true;
     case QEvent::ShortcutOverride:
     case QEvent::Shortcut:

@@ -23,6 +23,10 @@ public:
     // a button that is to do nothing while the window loads.
     void descarta(QWidget* control) { descartados_.append(control); }
 
+    // While set, the input of a hold is dropped instead of kept: work during which the window
+    // is locked and nothing typed or clicked is meant for afterwards. A close still waits.
+    void setDescartaTodo(bool v) { descartaTodo_ = v; }
+
     // Holds may nest; the input is delivered when the last one ends.
     void retener();
     void soltar();
@@ -39,6 +43,7 @@ private:
     QPointer<QWidget> ventana_;
     int nivel_ = 0;
     bool cerrar_ = false;
+    bool descartaTodo_ = false;
     QList<QPointer<QWidget>> descartados_;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> eventos_;
 };

@@ -4,16 +4,7 @@
 #include "db/connectionstring.h"
 #include "db/errornumbers.h"
 
-// The Windows SDK's ODBC headers use the types of <windows.h> without including it.
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#endif
+#include "win32.h"  // before the ODBC headers, which use its types
 #include <sql.h>
 #include <sqlext.h>
 

@@ -267,6 +267,14 @@ TEST_F(Carrito, EscZeroBlankAndCellsWithoutAQuantityChangeNothing) {
     clic(cart(), 5, 2, true);
     EXPECT_FALSE(editor()->isVisible());
     EXPECT_EQ(filasTabla(), 3);
+
+    // No more digits than the quantity column shows.
+    clic(cart(), 1, 2);
+    escribe("99999999999999999999");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(demo.value(QStringLiteral("SELECT CAST(cant AS INTEGER) FROM ZQW_VORN.PediItemCar "
+                                        "WHERE maqu='TEST' AND orde=1")),
+              "999999999999");
 }
 
 TEST_F(Carrito, AChangeFollowedByAClickOnAnotherControlIsSavedAtOnce) {
@@ -308,6 +316,22 @@ TEST_F(Carrito, RemovingALineKeepsTheScrollAndTheCurrentCell) {
     tecla(Qt::Key_Return);
     EXPECT_EQ(cantidadGuardada(11), 4);
     EXPECT_EQ(filasTabla(), 19);
+
+    // Removed while the grid keeps the keyboard (a button that takes no focus): the cursor and
+    // the focus stay, and the next quantity typed goes to the line under the cursor.
+    clic(cart(), 3, 2);
+    ASSERT_TRUE(cart()->hasFocus());
+    f->cmdPedi_Click(1);
+    vacia();
+    EXPECT_TRUE(cart()->hasFocus());
+    EXPECT_EQ(cart()->Row(), 3);
+    EXPECT_EQ(cart()->Col(), 2);
+    escribe("6");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(cantidadGuardada(4), 6);
+    EXPECT_EQ(cantidadGuardada(5), 1);
+    EXPECT_EQ(lineas().size(), 18);
+    EXPECT_EQ(filasTabla(), 18);
 }
 
 TEST_F(Carrito, RemoveOffACartLineDoesNothing) {

@@ -4,6 +4,7 @@
 #include "ventanafixture.h"
 
 #include "smtpprueba.h"
+#include "teclas.h"
 #include "sqlliterals.h"
 
 namespace {
@@ -227,6 +228,17 @@ TEST_F(Pedido, WhileTheMailGoesTheWindowIsLockedAndCloseWaits) {
         visto = true;
         EXPECT_TRUE(bloqueada());
         EXPECT_EQ(f->lblSend->text(), "Enviando, aguarde por favor...");
+        // Clicks and keys meanwhile are dropped, not kept for afterwards.
+        for (QWidget* w : {static_cast<QWidget*>(f->cmdPedi[2]), static_cast<QWidget*>(f->cmdPedi[0])}) {
+            const QPoint p = w->rect().center();
+            QMouseEvent a(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(w, &a);
+            QMouseEvent b(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(w, &b);
+        }
+        pulsa(f->txtBus[1]->editor(), 0, "x");
         f->close();
         cerroDurante = !f->isVisible();
     };
@@ -236,8 +248,12 @@ TEST_F(Pedido, WhileTheMailGoesTheWindowIsLockedAndCloseWaits) {
     EXPECT_FALSE(cerroDurante);
     EXPECT_EQ(smtp.recibidos().size(), 1);
     EXPECT_TRUE(libre());
+    const int cajas = ui.boxes.size();
     vacia();
     EXPECT_FALSE(f->isVisible());  // the close asked for during the mail
+    EXPECT_EQ(ui.boxes.size(), cajas);
+    EXPECT_EQ(f->txtBus[1]->v().toString(), "");
+    EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=0"), "0");
 }
 
 // A cart line removed by another instance after the cart was shown is left out: no order line

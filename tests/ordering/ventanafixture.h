@@ -14,6 +14,7 @@
 #include "keptxb.h"
 #include "keptxt.h"
 #include "scriptedui.h"
+#include "registrotemporal.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,7 @@ protected:
     QString celda(int fila, int col) const { return f->msg[0]->TextMatrix(fila + 1, col); }
 
     TempCwd cwd;
+    RegistroTemporal registroTemporal;  // the window's registry values (ListC) are never the user's
     ScriptedUi ui;
     DemoDb demo;
     QString cliente;
