@@ -118,6 +118,8 @@ fVorn& ventana() {
 // the second about 20,000 (printed with the results).
 const char* const kAmplia = "ON";
 const char* const kMedia = "DEL";
+// A search text with an accent (the general LIKE path).
+const char* const kAcento = "bujía";
 
 void filtro(const char* texto, QString& filt) {
     filt = ArmaFiltro([&](const QString& tag) {
@@ -201,8 +203,12 @@ BENCHMARK_CAPTURE(BM_DosSentencias, Nativo_media_100, true, kMedia, 100)->Unit(b
 BENCHMARK_CAPTURE(BM_DosSentencias, Motor_media_100, false, kMedia, 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Capa_DosSentencias, media_100, kMedia, 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tecla, media_100, kMedia)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DosSentencias, Nativo_acento_100, true, kAcento, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DosSentencias, Motor_acento_100, false, kAcento, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tecla, acento_100, kAcento)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DosSentencias, Nativo_media_todas, true, kMedia, -1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DosSentencias, Motor_media_todas, false, kMedia, -1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Capa_DosSentencias, media_todas, kMedia, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HayMas, media_todas, kMedia)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {

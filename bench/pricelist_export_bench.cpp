@@ -157,10 +157,11 @@ void BM_ListaPrecios(benchmark::State& state, bool marca, const char* nombre) {
 
 }  // namespace
 
+// About a tenth of the catalogue first: the whole catalogue after it should raise the resident
+// memory no further if the export does not grow with the rows.
+BENCHMARK_CAPTURE(BM_ListaPrecios, del_marca, true, "DEL")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(BM_ListaPrecios, todo, false, "")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(BM_ListaPrecios, todo_marca, true, "")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-// About a tenth of the catalogue: the memory counter shows whether it grows with the rows.
-BENCHMARK_CAPTURE(BM_ListaPrecios, del_marca, true, "DEL")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -13,25 +14,32 @@
 namespace db {
 namespace {
 
+// One character of a UTF-8 text. A broken sequence (cut short, or a longer form than needed)
+// reads as U+FFFD, so that no bytes at or above 0x80 ever read as an ASCII character.
 inline char32_t decodeUtf8(const unsigned char*& p, const unsigned char* end) {
     const unsigned c = *p++;
     if (c < 0x80) return c;
     int extra;
     char32_t cp;
+    char32_t least;
     if ((c & 0xE0) == 0xC0) {
         extra = 1;
         cp = c & 0x1F;
+        least = 0x80;
     } else if ((c & 0xF0) == 0xE0) {
         extra = 2;
         cp = c & 0x0F;
+        least = 0x800;
     } else if ((c & 0xF8) == 0xF0) {
         extra = 3;
         cp = c & 0x07;
+        least = 0x10000;
     } else {
         return 0xFFFD;
     }
-    while (extra-- > 0 && p < end && (*p & 0xC0) == 0x80) cp = (cp << 6) | (*p++ & 0x3F);
-    return cp;
+    int read = 0;
+    for (; read < extra && p < end && (*p & 0xC0) == 0x80; ++read) cp = (cp << 6) | (*p++ & 0x3F);
+    return read < extra || cp < least ? 0xFFFD : cp;
 }
 
 // Moves past one character as decodeUtf8 reads it (a lead byte and the continuation bytes
@@ -52,9 +60,17 @@ struct Weight {
 
 constexpr char32_t kTableSize = 0x250;  // Latin-1, Latin Extended-A and -B
 
-const std::array<Weight, kTableSize>& latinWeights() {
-    static const std::array<Weight, kTableSize> table = [] {
-        std::array<Weight, kTableSize> t{};
+struct LatinTable {
+    std::array<Weight, kTableSize> weights;
+    // For an accented letter: the UTF-8 lead bytes (0xC2 + bit) of every letter of the table
+    // that compares equal to it. Only letters of the table carry an accent, so a text holds
+    // a match for it only where one of these bytes stands.
+    std::array<unsigned char, kTableSize> leads;
+};
+
+const LatinTable& latinTable() {
+    static const LatinTable table = [] {
+        LatinTable t{};
         for (char32_t cp = 0; cp < kTableSize; ++cp) {
             char32_t base = QChar::toLower(cp);
             char32_t accent = 0;
@@ -65,7 +81,14 @@ const std::array<Weight, kTableSize>& latinWeights() {
                     accent = d.at(1).unicode();
                 }
             }
-            t[cp] = Weight{base, accent};
+            t.weights[cp] = Weight{base, accent};
+        }
+        for (char32_t cp = 0x80; cp < kTableSize; ++cp) {
+            const Weight w = t.weights[cp];
+            if (w.secondary == 0) continue;
+            for (char32_t other = 0x80; other < kTableSize; ++other)
+                if (t.weights[other].primary == w.primary && t.weights[other].secondary == w.secondary)
+                    t.leads[cp] |= static_cast<unsigned char>(1u << ((0xC0 | (other >> 6)) - 0xC2));
         }
         return t;
     }();
@@ -74,7 +97,7 @@ const std::array<Weight, kTableSize>& latinWeights() {
 
 inline Weight weightOf(char32_t cp) {
     if (cp < 0x80) return Weight{(cp >= 'A' && cp <= 'Z') ? cp + 32 : cp, 0};
-    if (cp < kTableSize) return latinWeights()[cp];
+    if (cp < kTableSize) return latinTable().weights[cp];
     return Weight{QChar::toLower(cp), 0};
 }
 
@@ -92,13 +115,12 @@ constexpr std::array<unsigned char, 256> kFold = [] {
 }();
 
 // The one character outside ASCII whose key is an ASCII letter's: KELVIN SIGN, "k" (the tests
-// check every code point).
+// check every code point; broken sequences read as U+FFFD).
 constexpr char kKelvinSign[] = "\xE2\x84\xAA";
 
 // Whether the fast LIKE gives the full rule's answer for this pattern: ASCII without "[",
-// without an escape and without control characters (a broken UTF-8 sequence in a text reads
-// as a control character). Texts may hold anything, except KELVIN SIGN when the pattern has
-// a "k".
+// without an escape and without control characters. Texts may hold anything, except KELVIN
+// SIGN when the pattern has a "k".
 enum class AsciiPattern { No, Yes, YesWithK };
 
 AsciiPattern asciiPattern(const unsigned char* p, const unsigned char* pe) {
@@ -297,13 +319,10 @@ bool digitsAt(const char* s, int from, int count, int& out) {
 
 }  // namespace
 
-int compareText(const char* a, int alen, const char* b, int blen) {
-    alen = trimmedLength(a, alen);
-    blen = trimmedLength(b, blen);
-    const auto* pa = reinterpret_cast<const unsigned char*>(a);
-    const auto* pb = reinterpret_cast<const unsigned char*>(b);
-    const auto* ea = pa + alen;
-    const auto* eb = pb + blen;
+namespace {
+
+// The collation's walk over two texts whose trailing blanks are already cut.
+int compareChars(const unsigned char* pa, const unsigned char* ea, const unsigned char* pb, const unsigned char* eb) {
     int accentOrder = 0;
     while (pa < ea && pb < eb) {
         char32_t ca = *pa;
@@ -327,6 +346,42 @@ int compareText(const char* a, int alen, const char* b, int blen) {
     return accentOrder;
 }
 
+}  // namespace
+
+int compareText(const char* a, int alen, const char* b, int blen) {
+    alen = trimmedLength(a, alen);
+    blen = trimmedLength(b, blen);
+    const auto* pa = reinterpret_cast<const unsigned char*>(a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(b);
+    // Equal leading bytes are equal characters and leave the order alone: the walk starts at
+    // the first difference, moved back to where its character begins (a byte that does not
+    // continue a sequence always begins one).
+    const size_t n = static_cast<size_t>(std::min(alen, blen));
+    size_t i = 0;
+    while (i + 8 <= n) {
+        std::uint64_t wa, wb;
+        std::memcpy(&wa, pa + i, 8);
+        std::memcpy(&wb, pb + i, 8);
+        if (wa != wb) break;
+        i += 8;
+    }
+    while (i < n && pa[i] == pb[i]) ++i;
+    if (i == n && alen == blen) return 0;
+    const auto continues = [](const unsigned char* p, int len, size_t at) {
+        return at < static_cast<size_t>(len) && (p[at] & 0xC0) == 0x80;
+    };
+    while (i > 0 && (continues(pa, alen, i) || continues(pb, blen, i))) --i;
+    return compareChars(pa + i, pa + alen, pb + i, pb + blen);
+}
+
+int compareTextGeneral(const char* a, int alen, const char* b, int blen) {
+    alen = trimmedLength(a, alen);
+    blen = trimmedLength(b, blen);
+    const auto* pa = reinterpret_cast<const unsigned char*>(a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(b);
+    return compareChars(pa, pa + alen, pb, pb + blen);
+}
+
 bool likeMatch(const char* pattern, int plen, const char* text, int tlen, char32_t escape) {
     if (escape == 0) {
         const auto* p = reinterpret_cast<const unsigned char*>(pattern);
@@ -345,6 +400,32 @@ bool likeMatchGeneral(const char* pattern, int plen, const char* text, int tlen,
     const auto* pe = p + plen;
     const auto* t = reinterpret_cast<const unsigned char*>(text);
     const auto* te = t + tlen;
+    int kelvin = -1;  // whether the text holds KELVIN SIGN, once asked
+    // The first place at or after `from` where the pattern character at `at` (just after a
+    // "%") can match: te when none can, `from` itself when that cannot be told quickly.
+    const auto seek = [&](const unsigned char* at, const unsigned char* from) -> const unsigned char* {
+        const unsigned char first = *at;
+        if (first == '_' || first == '[' || (escape != 0 && first == escape)) return from;
+        if (first < 0x80) {
+            if ((first | 0x20) == 'k') {
+                if (kelvin < 0) kelvin = std::string_view(text, static_cast<size_t>(tlen)).find(kKelvinSign) != std::string_view::npos;
+                if (kelvin) return from;
+            }
+            return findFolded(from, te, kFold[first]);
+        }
+        const unsigned char* q = at;
+        const char32_t pc = decodeUtf8(q, pe);
+        if (escape != 0 && pc == escape) return from;
+        if (pc >= kTableSize || latinTable().leads[pc] == 0) return from;
+        const unsigned mask = latinTable().leads[pc];
+        const std::uint64_t key = keyOf(pc);
+        for (const unsigned char* b = from; b < te; ++b) {
+            if (*b < 0xC2 || *b > 0xC9 || !((mask >> (*b - 0xC2)) & 1)) continue;
+            const unsigned char* c = b;
+            if (keyOf(decodeUtf8(c, te)) == key) return b;
+        }
+        return te;
+    };
     const unsigned char* starP = nullptr;  // pattern just after the last %
     const unsigned char* starT = nullptr;  // text position that % currently covers up to
     while (true) {
@@ -356,6 +437,7 @@ bool likeMatchGeneral(const char* pattern, int plen, const char* text, int tlen,
                     while (p < pe && *p == '%') ++p;
                     starP = p;
                     starT = t;
+                    if (p < pe) t = starT = seek(p, starT);
                     continue;
                 }
             }
@@ -414,7 +496,8 @@ bool likeMatchGeneral(const char* pattern, int plen, const char* text, int tlen,
         }
         // Mismatch: let the last % cover one more character, or fail.
         if (starP == nullptr || starT >= te) return false;
-        decodeUtf8(starT, te);
+        starT = nextChar(starT, te);
+        if (starP < pe) starT = seek(starP, starT);
         t = starT;
         p = starP;
     }

@@ -26,8 +26,11 @@ void registerSqliteExtensions(sqlite3* db);
 bool parseStoredDate(const char* text, int length, DateTime& out);
 QString storedDateText(DateTime d);
 
-// Compares two UTF-8 texts by the collation's rule (<0, 0, >0).
+// Compares two UTF-8 texts by the collation's rule (<0, 0, >0). Equal leading bytes are
+// passed over in one step.
 int compareText(const char* a, int alen, const char* b, int blen);
+// The same rule, always character by character (for proving the one above).
+int compareTextGeneral(const char* a, int alen, const char* b, int blen);
 
 // SQL Server's LIKE on UTF-8 texts under the collation's case rule. An ASCII pattern without
 // "[" (what a search box gives) takes a fast path with the same answers.

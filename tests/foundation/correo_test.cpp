@@ -5,11 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <QHostAddress>
+#include <QTcpServer>
 
 namespace {
 
@@ -32,22 +29,14 @@ MensajeCorreo mensaje() {
     return m;
 }
 
-// A port on which a socket listens and never says a word: the handshake completes in the
-// kernel's queue, and no greeting ever comes.
+// A port on which a socket listens and never says a word: the system completes the
+// connection in its queue, and no greeting ever comes.
 struct PuertoMudo {
-    int s = -1;
+    QTcpServer s;
     int puerto = 0;
     PuertoMudo() {
-        s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t largo = sizeof a;
-        if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(s, 4) == 0 &&
-            ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) == 0)
-            puerto = ntohs(a.sin_port);
+        if (s.listen(QHostAddress::LocalHost, 0)) puerto = s.serverPort();
     }
-    ~PuertoMudo() { ::close(s); }
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +80,34 @@ TEST(StoredDates, ReadTheLiteralAndIsoForms) {
 
 namespace {
 
+// Texts that share long beginnings (codes, names of one family), with the pieces that make the
+// collation's edges: case, accents, trailing blanks, broken UTF-8 where the texts part.
+TEST(TextCollation, QuickCompareGivesTheCharacterWalksOrder) {
+    const char* const pieces[] = {"a", "A", "b", "á", "Á", "ñ", "Ñ", "é", " ", "  ", "-", "1", "\xC3", "\xE1\x84",
+                                  "\x80", "\xC1\x81", "z", "\xE2\x84\xAA", "k"};
+    constexpr int kPieces = sizeof pieces / sizeof *pieces;
+    const std::string stems[] = {"", "FILTRO DE ACEITE ", "ABC-1234", "Bujía de encendido "};
+    std::mt19937 random(7);
+    const auto make = [&] {
+        std::string s = stems[std::uniform_int_distribution<int>(0, 3)(random)];
+        const int n = std::uniform_int_distribution<int>(0, 5)(random);
+        for (int i = 0; i < n; ++i) s += pieces[std::uniform_int_distribution<int>(0, kPieces - 1)(random)];
+        return s;
+    };
+    const auto sign = [](int r) { return r < 0 ? -1 : r > 0 ? 1 : 0; };
+    int equal = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const std::string a = make();
+        std::string b = i % 2 ? make() : a + pieces[std::uniform_int_distribution<int>(0, kPieces - 1)(random)];
+        const int al = static_cast<int>(a.size()), bl = static_cast<int>(b.size());
+        const int want = sign(db::compareTextGeneral(a.data(), al, b.data(), bl));
+        ASSERT_EQ(sign(db::compareText(a.data(), al, b.data(), bl)), want) << "[" << a << "] vs [" << b << "]";
+        ASSERT_EQ(sign(db::compareText(b.data(), bl, a.data(), al)), -want) << "[" << b << "] vs [" << a << "]";
+        equal += want == 0;
+    }
+    EXPECT_GT(equal, 1000);
+}
+
 // The fast LIKE reads any byte at or above 0x80 as no ASCII character; it relies on KELVIN
 // SIGN being the only character whose key under the case rule is an ASCII one.
 TEST(TextCollation, OnlyKelvinSignFoldsToAnAsciiCharacter) {
@@ -107,34 +136,81 @@ TEST(TextCollation, OnlyKelvinSignFoldsToAnAsciiCharacter) {
     EXPECT_EQ(found, QStringList({"U+212a~K", "U+212a~k"}));
 }
 
-// Patterns and texts built from pieces that stress the fast path's edges: both cases, the
-// Kelvin sign, accented letters, wildcards, "[", control characters and broken UTF-8.
-TEST(TextCollation, FastLikeGivesTheGeneralPathsAnswers) {
-    const char* const pieces[] = {"a", "A", "b", "B", "k", "K", "\xE2\x84\xAA", "á", "Á", "ñ", "Ñ", " ", "e", "E",
-                                  "1", "-", "%", "_", "[", "]", "^", "\x01", "\xC1", "\xE2\x84", "\x80", "ü", "z"};
+// The characters of a UTF-8 text as the rule reads them: a lead byte with the continuation
+// bytes that follow it, at most as many as it announces.
+std::vector<std::string> characters(const std::string& s) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t extra = c < 0xC0 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : c < 0xF8 ? 3 : 0;
+        size_t j = i + 1;
+        while (j < s.size() && j - i <= extra && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) ++j;
+        out.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+// LIKE with "%", "_" and plain characters by its definition (a table of which pattern prefix
+// matches which text prefix), two characters being equal when the collation says so.
+bool likeByDefinition(const std::string& pattern, const std::string& text) {
+    const auto p = characters(pattern);
+    const auto t = characters(text);
+    const auto same = [](const std::string& a, const std::string& b) {
+        if (a == " " || b == " ") return a == b;  // the collation would trim a lone blank
+        return db::compareText(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size())) == 0;
+    };
+    std::vector<std::vector<char>> m(p.size() + 1, std::vector<char>(t.size() + 1, 0));
+    m[0][0] = 1;
+    for (size_t i = 1; i <= p.size(); ++i) {
+        for (size_t j = 0; j <= t.size(); ++j) {
+            if (p[i - 1] == "%")
+                m[i][j] = m[i - 1][j] || (j > 0 && m[i][j - 1]);
+            else if (j > 0)
+                m[i][j] = m[i - 1][j - 1] && (p[i - 1] == "_" || same(p[i - 1], t[j - 1]));
+        }
+    }
+    return m[p.size()][t.size()];
+}
+
+// Patterns and texts built from pieces that stress both paths' edges: both cases, the Kelvin
+// sign, accented letters, wildcards, "[", control characters and broken UTF-8 (a sequence cut
+// short, a longer form than needed).
+TEST(TextCollation, FastAndGeneralLikeGiveTheDefinitionsAnswers) {
+    const char* const pieces[] = {
+        "a", "A", "b", "B", "k", "K", "d", "D", " ", "e",   // ASCII patterns use these
+        "%", "_", "%",                                      // and these
+        "á", "Á", "ñ", "Ñ", "í", "Í", "ü",                  // accented patterns add these
+        "\xE2\x84\xAA", "\xE1\x84", "\xC1\x81", "\xC3", "\x80", "\x01", "1", "-", "[", "]", "^", "Ω", "z"};
     constexpr int kPieces = sizeof pieces / sizeof *pieces;
     std::mt19937 random(20240115);
-    const auto make = [&](int maxPieces, int fromPiece, int toPiece) {
+    const auto make = [&](int maxPieces, int toPiece) {
         std::string s;
         const int n = std::uniform_int_distribution<int>(0, maxPieces)(random);
-        for (int i = 0; i < n; ++i) s += pieces[std::uniform_int_distribution<int>(fromPiece, toPiece)(random)];
+        for (int i = 0; i < n; ++i) s += pieces[std::uniform_int_distribution<int>(0, toPiece)(random)];
         return s;
     };
-    int fast = 0, matches = 0;
-    for (int i = 0; i < 200000; ++i) {
-        // Most patterns are plain ASCII with wildcards, as search boxes give them.
-        const std::string pattern = i % 4 == 0 ? make(6, 0, kPieces - 1) : make(6, 0, 5) + (i % 3 ? "%" : "") + make(3, 11, 17);
-        const std::string text = make(10, 0, kPieces - 1);
-        const bool general = db::likeMatchGeneral(pattern.data(), static_cast<int>(pattern.size()), text.data(),
-                                                  static_cast<int>(text.size()));
-        const bool got = db::likeMatch(pattern.data(), static_cast<int>(pattern.size()), text.data(),
-                                       static_cast<int>(text.size()));
+    int matches = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const int kind = i % 3;  // ASCII patterns (the search boxes' usual), accented, anything
+        const std::string pattern = "%" + make(5, kind == 0 ? 12 : kind == 1 ? 19 : kPieces - 1) + (i % 2 ? "%" : "");
+        const std::string text = make(10, kPieces - 1);
+        const int plen = static_cast<int>(pattern.size());
+        const int tlen = static_cast<int>(text.size());
+        const bool general = db::likeMatchGeneral(pattern.data(), plen, text.data(), tlen);
+        const bool got = db::likeMatch(pattern.data(), plen, text.data(), tlen);
         ASSERT_EQ(got, general) << "pattern [" << pattern << "] text [" << text << "]";
+        if (pattern.find('[') == std::string::npos) {
+            ASSERT_EQ(general, likeByDefinition(pattern, text)) << "pattern [" << pattern << "] text [" << text << "]";
+        }
         matches += got;
-        fast += pattern.find_first_of("[\x01\x80\xC1\xE2\xC3") == std::string::npos;
     }
-    EXPECT_GT(fast, 100000);  // the fast path was taken often
-    EXPECT_GT(matches, 1000);  // and the cases are not all failures
+    EXPECT_GT(matches, 5000);  // the cases are not all failures
+    // The usual cases, by hand.
+    EXPECT_TRUE(db::likeMatch("%\xC3\xAD" "a%", 5, "BUJ\xC3\x8D" "A", 6));   // %ía% ~ BUJÍA
+    EXPECT_FALSE(db::likeMatch("%ia%", 4, "BUJ\xC3\x8D" "A", 6));
+    EXPECT_FALSE(db::likeMatch("%D%", 3, "\xE1\x84x", 3));  // a cut sequence is no letter
+    EXPECT_TRUE(db::likeMatch("%K%", 3, "5 \xE2\x84\xAA", 5));
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ TEST_F(ListaPrecios, FileIsByteExactForEachSeparatorAndCarMakeChoice) {
     f->txtR->setV(Variant("1"));
     f->cmdAB_Click();
     ASSERT_EQ(filas(), 1);
+    QString anterior;
     for (const bool coma : {false, true}) {
         for (const bool marca : {false, true}) {
             SCOPED_TRACE(QStringLiteral("coma %1 marca %2").arg(coma).arg(marca).toStdString());
@@ -95,6 +96,8 @@ TEST_F(ListaPrecios, FileIsByteExactForEachSeparatorAndCarMakeChoice) {
             const QString archivo = salida.filePath(QStringLiteral("lista %1%2.csv").arg(coma).arg(marca));
             exporta(archivo);
             ASSERT_EQ(ui.saveDialogs.size(), 1);
+            EXPECT_EQ(ui.saveDialogs[0].fileName, anterior);  // the dialog offers the last name
+            anterior = archivo;
             EXPECT_EQ(ui.saveDialogs[0].defaultSuffix, "csv");
             EXPECT_EQ(ui.saveDialogs[0].filter, ".csv (*.csv)");
             EXPECT_EQ(lee(archivo), esperado(coma, marca));

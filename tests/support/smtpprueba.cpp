@@ -2,16 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 
 #include <algorithm>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -98,15 +95,7 @@ QList<SmtpPrueba::Recibido> SmtpPrueba::recibidos() const {
 }
 
 int SmtpPrueba::puertoLibre() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t largo = sizeof a;
-    int puerto = 1;
-    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) == 0)
-        puerto = ntohs(a.sin_port);
-    if (s >= 0) ::close(s);
-    return puerto;
+    QTcpServer s;
+    if (!s.listen(QHostAddress::LocalHost, 0)) return 1;
+    return s.serverPort();  // closed again when s goes
 }
