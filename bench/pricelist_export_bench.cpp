@@ -108,8 +108,13 @@ double segundos(Reloj::time_point desde) {
     return std::chrono::duration<double>(Reloj::now() - desde).count();
 }
 
-// The shell on the statement the program ran last, its rows written to a file.
+// The shell on the statement the program ran last, its rows written to a file. Where the
+// extension is not built (no system sqlite3 shell), nothing is run and the time is 0.
 double shell(const QString& sql) {
+#ifndef ZQW_SQLITE_EXT
+    Q_UNUSED(sql);
+    return 0;
+#else
     const QString archivo = salida().filePath(QStringLiteral("sqlite3.csv"));
     QProcess p;
     p.setStandardOutputFile(archivo);
@@ -124,6 +129,7 @@ double shell(const QString& sql) {
         std::exit(1);
     }
     return segundos(inicio);
+#endif
 }
 
 // `nombre`: the text typed in the name box (empty: the whole catalogue).
@@ -146,21 +152,22 @@ void BM_ListaPrecios(benchmark::State& state, bool marca, const char* nombre) {
         sqlite += shell(SQLcmd);
     }
     const long filas = lineas(salida().filePath(QStringLiteral("programa.csv"))) - 1;
-    if (filas != lineas(salida().filePath(QStringLiteral("sqlite3.csv")))) {
+    if (sqlite > 0 && filas != lineas(salida().filePath(QStringLiteral("sqlite3.csv")))) {
         std::fprintf(stderr, "note: the program and the shell wrote different numbers of lines\n");
     }
     state.counters["lines"] = static_cast<double>(filas);
     state.counters["sqlite3_ms"] = sqlite * 1000.0 / static_cast<double>(state.iterations());
-    state.counters["ratio"] = programa / sqlite;
+    if (sqlite > 0) state.counters["ratio"] = programa / sqlite;
     state.counters["peak_MB"] = static_cast<double>(pico) / 1024.0;
 }
 
 }  // namespace
 
+// About a tenth of the catalogue first: the whole catalogue after it should raise the resident
+// memory no further if the export does not grow with the rows.
+BENCHMARK_CAPTURE(BM_ListaPrecios, del_marca, true, "DEL")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(BM_ListaPrecios, todo, false, "")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(BM_ListaPrecios, todo_marca, true, "")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-// About a tenth of the catalogue: the memory counter shows whether it grows with the rows.
-BENCHMARK_CAPTURE(BM_ListaPrecios, del_marca, true, "DEL")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -22,8 +22,8 @@ QString valorCabecera(const QString& texto) {
 
 // RFC 2047 encoded words in UTF-8 and base64, each shorter than 75 characters, folded onto
 // continuation lines; a character is never split between two words.
-QByteArray asuntoCodificado(const QString& asunto) {
-    const QByteArray utf8 = valorCabecera(asunto).toUtf8();
+QByteArray palabrasCodificadas(const QString& texto) {
+    const QByteArray utf8 = valorCabecera(texto).toUtf8();
     if (utf8.isEmpty()) return QByteArray();
     constexpr qsizetype kPorPalabra = 39;  // 52 base64 characters: a word of 64, a line under 78
     QByteArray salida;
@@ -38,6 +38,10 @@ QByteArray asuntoCodificado(const QString& asunto) {
     }
     return salida;
 }
+
+// An address list for a header: entries separated by commas; a name that is not plain
+// ASCII goes as encoded words.
+QByteArray listaCabecera(const QString& lista);
 
 // Quoted-printable (RFC 2045) of UTF-8 text whose lines end in CR LF: lines of at most 76
 // characters, soft breaks where longer, blanks at a line's end encoded, any CR or LF that is
@@ -77,6 +81,23 @@ QByteArray cuerpoCodificado(const QString& cuerpo) {
     return salida;
 }
 
+QByteArray listaCabecera(const QString& lista) {
+    QList<QByteArray> entradas;
+    for (const QString& e : EntradasDe(lista)) {
+        const qsizetype abre = e.lastIndexOf(u'<');
+        QString nombre = abre > 0 ? e.left(abre).trimmed() : QString();
+        bool ascii = true;
+        for (const QChar c : nombre) ascii = ascii && c.unicode() < 128;
+        if (ascii) {
+            entradas << e.toUtf8();
+        } else {
+            if (nombre.size() >= 2 && nombre.startsWith(u'"') && nombre.endsWith(u'"')) nombre = nombre.mid(1, nombre.size() - 2);
+            entradas << palabrasCodificadas(nombre) + ' ' + e.mid(abre).toUtf8();
+        }
+    }
+    return entradas.join(", ");
+}
+
 struct Lectura {
     QByteArray datos;
     qsizetype posicion = 0;
@@ -106,21 +127,45 @@ void AjustaServidorDesdeEntorno(ServidorCorreo& s) {
     if (!ca.isEmpty()) s.archivoCa = ca;
 }
 
-QString DireccionDe(const QString& texto) {
-    QString t = valorCabecera(texto);
-    const qsizetype abre = t.lastIndexOf(u'<');
-    const qsizetype cierra = t.lastIndexOf(u'>');
-    if (abre >= 0 && cierra > abre) t = t.mid(abre + 1, cierra - abre - 1);
-    return t.trimmed();
+QStringList EntradasDe(const QString& lista) {
+    const QString t = valorCabecera(lista);
+    QStringList entradas;
+    QString actual;
+    bool comillas = false, angulo = false;
+    for (const QChar c : t) {
+        if (c == u'"' && !angulo) comillas = !comillas;
+        else if (c == u'<' && !comillas) angulo = true;
+        else if (c == u'>' && !comillas) angulo = false;
+        if ((c == u',' || c == u';') && !comillas && !angulo) {
+            entradas << actual.trimmed();
+            actual.clear();
+        } else {
+            actual += c;
+        }
+    }
+    entradas << actual.trimmed();
+    entradas.removeAll(QString());
+    return entradas;
+}
+
+QStringList DireccionesDe(const QString& lista) {
+    QStringList direcciones;
+    for (QString e : EntradasDe(lista)) {
+        const qsizetype abre = e.lastIndexOf(u'<');
+        const qsizetype cierra = e.lastIndexOf(u'>');
+        if (abre >= 0 && cierra > abre) e = e.mid(abre + 1, cierra - abre - 1).trimmed();
+        if (!e.isEmpty()) direcciones << e;
+    }
+    return direcciones;
 }
 
 QByteArray ArmaMensaje(const MensajeCorreo& m, const QDateTime& fecha, const QString& idMensaje) {
     QByteArray s;
     s += "Date: " + fecha.toString(Qt::RFC2822Date).toLatin1() + "\r\n";
-    s += "From: " + valorCabecera(m.de).toUtf8() + "\r\n";
-    s += "To: " + valorCabecera(m.para).toUtf8() + "\r\n";
+    s += "From: " + listaCabecera(m.de) + "\r\n";
+    s += "To: " + listaCabecera(m.para) + "\r\n";
     s += "Message-ID: <" + valorCabecera(idMensaje).toUtf8() + ">\r\n";
-    s += "Subject: " + asuntoCodificado(m.asunto) + "\r\n";
+    s += "Subject: " + palabrasCodificadas(m.asunto) + "\r\n";
     s += "MIME-Version: 1.0\r\n";
     s += "Content-Type: text/plain; charset=UTF-8\r\n";
     s += "Content-Transfer-Encoding: quoted-printable\r\n";
@@ -136,11 +181,12 @@ bool EnviaCorreo(const MensajeCorreo& m, const ServidorCorreo& s, QString* error
         return false;
     };
     const QString servidor = valorCabecera(s.servidor);
-    const QString de = DireccionDe(m.de);
-    const QString para = DireccionDe(m.para);
-    const QString oculta = DireccionDe(m.copiaOculta);
+    const QStringList remitentes = DireccionesDe(m.de);
+    const QStringList destinos = DireccionesDe(m.para) + DireccionesDe(m.copiaOculta);
     if (servidor.isEmpty()) return falla(QStringLiteral("No SMTP server given."));
-    if (de.isEmpty() || para.isEmpty()) return falla(QStringLiteral("No sender or no recipient."));
+    if (remitentes.isEmpty() || DireccionesDe(m.para).isEmpty())
+        return falla(QStringLiteral("No sender or no recipient."));
+    const QString de = remitentes.first();
 
     iniciaCurl();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
@@ -149,10 +195,8 @@ bool EnviaCorreo(const MensajeCorreo& m, const ServidorCorreo& s, QString* error
         curl_slist* p = nullptr;
         ~Lista() { curl_slist_free_all(p); }
     } destinatarios;
-    destinatarios.p = curl_slist_append(destinatarios.p, ("<" + para + ">").toUtf8().constData());
-    if (!oculta.isEmpty())
-        destinatarios.p = curl_slist_append(destinatarios.p, ("<" + oculta + ">").toUtf8().constData());
-
+    for (const QString& d : destinos)
+        destinatarios.p = curl_slist_append(destinatarios.p, ("<" + d + ">").toUtf8().constData());
     const QString dominio = de.contains(u'@') ? de.section(u'@', -1) : QStringLiteral("localhost");
     Lectura lectura{ArmaMensaje(m, QDateTime::currentDateTime(),
                                 QUuid::createUuid().toString(QUuid::WithoutBraces) + u'@' + dominio),

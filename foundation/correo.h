@@ -3,10 +3,13 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // One plain-text e-mail.
+// Each address field is an address list: one or more addresses, each bare or a name and
+// <address>, separated by commas or semicolons.
 struct MensajeCorreo {
-    QString de;           // From: an address, or a name and <address>
+    QString de;           // From
     QString para;         // To
     QString copiaOculta;  // blind copy: goes in the envelope only, never in a header; empty for none
     QString asunto;
@@ -33,8 +36,11 @@ void AjustaServidorDesdeEntorno(ServidorCorreo& s);
 // and a UTF-8 body in quoted-printable. CR and LF never survive in a header value.
 QByteArray ArmaMensaje(const MensajeCorreo& m, const QDateTime& fecha, const QString& idMensaje);
 
-// The bare address of "Name <address>" or of "address", without control characters.
-QString DireccionDe(const QString& texto);
+// The entries of an address list ("a@x.example, Name <b@y.example>; c@z.example"), split at
+// commas and semicolons outside quotes and angle brackets, without control characters.
+QStringList EntradasDe(const QString& lista);
+// The bare addresses of an address list.
+QStringList DireccionesDe(const QString& lista);
 
 // Sends the message; blocks until the server took it, refused it, or the time-outs ran out.
 // Safe to call from a worker thread. False on failure, with the reason in `error`.

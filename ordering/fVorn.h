@@ -257,6 +257,7 @@ private:
     std::unique_ptr<LoadedWindow> registrada_;
     std::unique_ptr<RetenEntrada> reten_;
     std::unique_ptr<RetenEntrada> retenExporta_;
+    QString archivoLista_;  // the price list's file, as the save dialog last answered it
     bool cargado_ = false;
     bool activado_ = false;
     bool busquedaPendiente_ = false;

@@ -129,11 +129,13 @@ void fVorn::ImprimePrecios() {
 void fVorn::ImT() {
     // The dialog may move the current directory; the program's files are relative to it.
     const QString carpeta = QDir::currentPath();
+    // The dialog offers the name chosen last time in this window.
     const QString nombre = ui().saveFileName(QString(), QStringLiteral(".csv (*.csv)"),
-                                             QStringLiteral("csv"), QString());
+                                             QStringLiteral("csv"), archivoLista_);
     QDir::setCurrent(carpeta);
     // Cancelled: the export ends here, without a file and without the completion box.
     if (nombre.isEmpty()) return;
+    archivoLista_ = nombre;
 
     // Written to a temporary file that replaces the chosen one only once it is complete: a
     // failure leaves no half-written list behind.

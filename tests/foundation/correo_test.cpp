@@ -138,8 +138,29 @@ TEST(Correo, FailuresAreReportedWithinTheTimeouts) {
     EXPECT_LT(reloj.elapsed(), 10000);
 }
 
-TEST(Correo, AddressOfNameAndAddress) {
-    EXPECT_EQ(DireccionDe("  a@b.example "), "a@b.example");
-    EXPECT_EQ(DireccionDe("Ventas <ventas@b.example>"), "ventas@b.example");
-    EXPECT_EQ(DireccionDe("a@b.example\r\n"), "a@b.example");
+// Address lists (commas or semicolons) reach every address; names keep their accents.
+TEST(Correo, AddressListsAndNames) {
+    EXPECT_EQ(DireccionesDe("  a@b.example "), QStringList{"a@b.example"});
+    EXPECT_EQ(DireccionesDe("Ventas <ventas@b.example>;\"P\u00e9rez, Juan\" <jp@c.example>, d@e.example\r\n"),
+              (QStringList{"ventas@b.example", "jp@c.example", "d@e.example"}));
+    EXPECT_EQ(DireccionesDe(" ; , "), QStringList{});
+
+    SmtpPrueba smtp;
+    ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
+    MensajeCorreo m = mensaje();
+    m.de = QStringLiteral("Distribuidora Núñez <pedidos@distribuidora.example>");
+    m.para = QStringLiteral("Compras Núñez <compras@tallernorte.example>; \"Pérez, Juan\" <jp@tallernorte.example>,"
+                            "otro@tallernorte.example");
+    m.copiaOculta = QStringLiteral("ventas@distribuidora.example; control@distribuidora.example");
+    QString error;
+    ASSERT_TRUE(EnviaCorreo(m, servidorDe(smtp), &error)) << error.toStdString();
+    const auto r = smtp.recibidos();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].de, "pedidos@distribuidora.example");
+    EXPECT_EQ(r[0].para, (QStringList{"compras@tallernorte.example", "jp@tallernorte.example", "otro@tallernorte.example",
+                                      "ventas@distribuidora.example", "control@distribuidora.example"}));
+    EXPECT_EQ(r[0].cabeceraLeida("From"), "Distribuidora Núñez <pedidos@distribuidora.example>");
+    EXPECT_EQ(r[0].cabeceraLeida("To"),
+              "Compras Núñez <compras@tallernorte.example>, Pérez, Juan <jp@tallernorte.example>, otro@tallernorte.example");
+    EXPECT_FALSE(r[0].crudo.contains("control@"));
 }

@@ -3,6 +3,7 @@
 // order road and the distributor's own system write them.
 
 #include "ventanafixture.h"
+#include "smtpprueba.h"
 #include "teclas.h"
 
 #include <QMouseEvent>
@@ -352,6 +353,37 @@ TEST_F(Historial, AnOrderPlacedMeanwhileShowsWhenTheTabsAreShownAgain) {
     teclea(f->cbt->editor(), primero);
     EXPECT_EQ(f->cbt->v().toString(), primero);
     EXPECT_EQ(lineas(), vistas);
+    EXPECT_EQ(ui.ended, 0);
+}
+
+TEST_F(Historial, AnOrderGeneratedInTheWindowShowsInBothTabs) {
+    SmtpPrueba smtp;
+    ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
+    abre();
+    muestra(1);
+    const int antes = filasDe(2).size();
+    // The customer's cart of one line, then "Generar Pedido".
+    const auto p = demo.query("SELECT prod,codi,nomb,prec FROM Productos WHERE acti=1 AND prec>0 ORDER BY prod LIMIT 1");
+    ASSERT_EQ(p.size(), 1);
+    demo.exec(QStringLiteral("INSERT INTO ZQW_VORN.PediItemCar (fsis,maqu,clie,orde,prod,codi,nomb,cant,prec,pedi) "
+                             "VALUES ('20261212 10:00:00','TEST','%1',1,%2,'%3','%4',7,%5,0)")
+                  .arg(cliente, p[0][0], QString(p[0][1]).replace("'", "''"), QString(p[0][2]).replace("'", "''"),
+                       p[0][3]));
+    f->stab->setCurrentIndex(0);
+    f->TomaData1();
+    f->cmdPedi[2]->click();
+    ASSERT_EQ(ui.boxes.size(), 1);
+    const QString nro = ui.boxes[0].text.section(' ', -1);
+    ASSERT_EQ(ui.boxes[0].text, "Pedido Generado bajo el Nro: " + nro);
+
+    f->stab->setCurrentIndex(1);
+    const QList<QStringList> filas = filasDe(2);
+    ASSERT_EQ(filas.size(), antes + 1);
+    EXPECT_EQ(filas.first(), (QStringList{nro, QDate::currentDate().toString("dd/MM/yyyy"), "PENDIENTE", "7", "7"}));
+    f->stab->setCurrentIndex(2);
+    EXPECT_EQ(f->cbt->List(0), "{" + nro + "} " + QDate::currentDate().toString("dd/MM/yyyy"));
+    f->cbt->setListIndex(0);
+    EXPECT_EQ(lineas(), (QList<QStringList>{{p[0][1], "7", "7"}}));
     EXPECT_EQ(ui.ended, 0);
 }
 

@@ -10,8 +10,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -22,16 +25,6 @@ QByteArray lee(const QString& ruta) {
 
 QByteArray esperado(bool coma, bool marca) {
     return lee(QStringLiteral(ZQW_LISTAS_DIR "/coma%1_marca%2.csv").arg(coma ? 1 : 0).arg(marca ? 1 : 0));
-}
-
-void clic(QWidget* w) {
-    const QPointF p(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent a(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                  Qt::NoModifier);
-    QApplication::sendEvent(w, &a);
-    QMouseEvent b(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
-                  Qt::NoModifier);
-    QApplication::sendEvent(w, &b);
 }
 
 // Where the registry lives between tests: never the user's own.
@@ -85,6 +78,7 @@ TEST_F(ListaPrecios, FileIsByteExactForEachSeparatorAndCarMakeChoice) {
     f->txtR->setV(Variant("1"));
     f->cmdAB_Click();
     ASSERT_EQ(filas(), 1);
+    QString anterior;
     for (const bool coma : {false, true}) {
         for (const bool marca : {false, true}) {
             SCOPED_TRACE(QStringLiteral("coma %1 marca %2").arg(coma).arg(marca).toStdString());
@@ -95,6 +89,8 @@ TEST_F(ListaPrecios, FileIsByteExactForEachSeparatorAndCarMakeChoice) {
             const QString archivo = salida.filePath(QStringLiteral("lista %1%2.csv").arg(coma).arg(marca));
             exporta(archivo);
             ASSERT_EQ(ui.saveDialogs.size(), 1);
+            EXPECT_EQ(ui.saveDialogs[0].fileName, anterior);  // the dialog offers the last name
+            anterior = archivo;
             EXPECT_EQ(ui.saveDialogs[0].defaultSuffix, "csv");
             EXPECT_EQ(ui.saveDialogs[0].filter, ".csv (*.csv)");
             EXPECT_EQ(lee(archivo), esperado(coma, marca));
@@ -205,10 +201,19 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
         QString nombre;
         bool discoLleno;
     };
-    for (const Caso& c : {Caso{carpeta, false}, Caso{salida.filePath("no/existe/x.csv"), false},
-                          Caso{previo, true}}) {
+    std::vector<Caso> casos{{carpeta, false}, {salida.filePath("no/existe/x.csv"), false}};
+#ifndef _WIN32
+    casos.push_back({previo, true});
+    // A folder without write permission (the superuser writes there all the same).
+    const QString cerrada = salida.filePath("cerrada");
+    ASSERT_TRUE(QDir().mkpath(cerrada));
+    QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (::geteuid() != 0) casos.push_back({cerrada + "/x.csv", false});
+#endif
+    for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre.toStdString());
         ui.boxes.clear();
+#ifndef _WIN32
         // A full disk: every write beyond the first bytes of a file fails.
         rlimit antes{};
         getrlimit(RLIMIT_FSIZE, &antes);
@@ -221,6 +226,9 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
         exporta(c.nombre);
         setrlimit(RLIMIT_FSIZE, &antes);
         std::signal(SIGXFSZ, senal);
+#else
+        exporta(c.nombre);
+#endif
 
         ASSERT_EQ(ui.boxes.size(), 1);
         EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Exclamation);
@@ -230,6 +238,9 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
         EXPECT_TRUE(f->cmdE->isEnabled());
         EXPECT_EQ(ui.ended, 0);
     }
+#ifndef _WIN32
+    QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+#endif
     EXPECT_TRUE(QFileInfo(carpeta).isDir());
     EXPECT_EQ(lee(previo), QByteArray("ANTERIOR\r\n"));
     // No temporary file is left beside them.

@@ -229,15 +229,8 @@ TEST_F(Pedido, WhileTheMailGoesTheWindowIsLockedAndCloseWaits) {
         EXPECT_TRUE(bloqueada());
         EXPECT_EQ(f->lblSend->text(), "Enviando, aguarde por favor...");
         // Clicks and keys meanwhile are dropped, not kept for afterwards.
-        for (QWidget* w : {static_cast<QWidget*>(f->cmdPedi[2]), static_cast<QWidget*>(f->cmdPedi[0])}) {
-            const QPoint p = w->rect().center();
-            QMouseEvent a(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-            QApplication::sendEvent(w, &a);
-            QMouseEvent b(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
-                          Qt::NoModifier);
-            QApplication::sendEvent(w, &b);
-        }
+        clic(f->cmdPedi[2]);
+        clic(f->cmdPedi[0]);
         pulsa(f->txtBus[1]->editor(), 0, "x");
         f->close();
         cerroDurante = !f->isVisible();

@@ -26,6 +26,12 @@ QString SmtpPrueba::Recibido::cabecera(const QString& nombre) const {
     return QString();
 }
 
+QString SmtpPrueba::Recibido::cabeceraLeida(const QString& nombre) const {
+    for (qsizetype i = 0; i < cabeceras.size(); ++i)
+        if (cabeceras[i].first.compare(nombre, Qt::CaseInsensitive) == 0) return cabecerasLeidas.value(i);
+    return QString();
+}
+
 bool SmtpPrueba::Recibido::tieneCabecera(const QString& nombre) const {
     return std::any_of(cabeceras.begin(), cabeceras.end(),
                        [&](const auto& c) { return c.first.compare(nombre, Qt::CaseInsensitive) == 0; });
@@ -85,8 +91,10 @@ QList<SmtpPrueba::Recibido> SmtpPrueba::recibidos() const {
         r.login = o.value("login").toString();
         r.crudo = QByteArray::fromBase64(o.value("raw").toString().toLatin1());
         r.asunto = o.value("subject").toString();
-        for (const QJsonValue& v : o.value("headers").toArray())
+        for (const QJsonValue& v : o.value("headers").toArray()) {
             r.cabeceras.append({v.toArray().at(0).toString(), v.toArray().at(1).toString()});
+            r.cabecerasLeidas.append(v.toArray().at(2).toString());
+        }
         r.charset = o.value("charset").toString();
         r.cuerpo = QByteArray::fromBase64(o.value("body").toString().toLatin1());
         lista << r;

@@ -20,10 +20,12 @@ public:
         QString login;                             // the user that logged in
         QByteArray crudo;                          // the message as it arrived
         QString asunto;                            // Subject, decoded by Python's mail parser
-        QList<QPair<QString, QString>> cabeceras;  // every header, in order
+        QList<QPair<QString, QString>> cabeceras;  // every header, in order, as it arrived
+        QStringList cabecerasLeidas;               // the same values with encoded words decoded
         QString charset;
         QByteArray cuerpo;                         // body, transfer encoding undone
         QString cabecera(const QString& nombre) const;
+        QString cabeceraLeida(const QString& nombre) const;
         bool tieneCabecera(const QString& nombre) const;
     };
 

@@ -90,7 +90,8 @@ class Handler:
             "login": session.auth_data,
             "raw": base64.b64encode(raw).decode(),
             "subject": subject,
-            "headers": [[k, v] for k, v in parsed.items()],
+            "headers": [[k, v, str(email.header.make_header(email.header.decode_header(v)))]
+                        for k, v in parsed.items()],
             "charset": parsed.get_content_charset(),
             "body": base64.b64encode(parsed.get_payload(decode=True) or b"").decode(),
         }

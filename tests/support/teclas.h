@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QString>
 #include <QWidget>
 
@@ -17,4 +18,15 @@ inline void pulsa(QWidget* w, int key, const QString& texto = QString(),
 // Types each character of `texto` into a widget.
 inline void teclea(QWidget* w, const QString& texto) {
     for (QChar c : texto) pulsa(w, 0, QString(c));
+}
+
+// A left click in the middle of a widget, as the mouse would.
+inline void clic(QWidget* w) {
+    const QPointF p(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent a(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &a);
+    QMouseEvent b(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &b);
 }
