@@ -10,8 +10,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -198,10 +201,19 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
         QString nombre;
         bool discoLleno;
     };
-    for (const Caso& c : {Caso{carpeta, false}, Caso{salida.filePath("no/existe/x.csv"), false},
-                          Caso{previo, true}}) {
+    std::vector<Caso> casos{{carpeta, false}, {salida.filePath("no/existe/x.csv"), false}};
+#ifndef _WIN32
+    casos.push_back({previo, true});
+    // A folder without write permission (the superuser writes there all the same).
+    const QString cerrada = salida.filePath("cerrada");
+    ASSERT_TRUE(QDir().mkpath(cerrada));
+    QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (::geteuid() != 0) casos.push_back({cerrada + "/x.csv", false});
+#endif
+    for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre.toStdString());
         ui.boxes.clear();
+#ifndef _WIN32
         // A full disk: every write beyond the first bytes of a file fails.
         rlimit antes{};
         getrlimit(RLIMIT_FSIZE, &antes);
@@ -214,6 +226,9 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
         exporta(c.nombre);
         setrlimit(RLIMIT_FSIZE, &antes);
         std::signal(SIGXFSZ, senal);
+#else
+        exporta(c.nombre);
+#endif
 
         ASSERT_EQ(ui.boxes.size(), 1);
         EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Exclamation);
@@ -223,6 +238,9 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
         EXPECT_TRUE(f->cmdE->isEnabled());
         EXPECT_EQ(ui.ended, 0);
     }
+#ifndef _WIN32
+    QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+#endif
     EXPECT_TRUE(QFileInfo(carpeta).isDir());
     EXPECT_EQ(lee(previo), QByteArray("ANTERIOR\r\n"));
     // No temporary file is left beside them.
