@@ -45,10 +45,12 @@ bool enviaEsperando(const MensajeCorreo& m, const ServidorCorreo& s, QString* er
         const bool ok = EnviaCorreo(m, s, &e);
         return std::make_pair(ok, e);
     });
+    ui().setBusy(true);
     // At least once, so that the sending frame is painted even when the server is quick.
     do {
         ui().processEvents();
     } while (tarea.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready);
+    ui().setBusy(false);
     const auto [ok, e] = tarea.get();
     if (error) *error = e;
     return ok;

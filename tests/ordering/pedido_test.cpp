@@ -228,6 +228,7 @@ TEST_F(Pedido, WhileTheMailGoesTheWindowIsLockedAndCloseWaits) {
         visto = true;
         EXPECT_TRUE(bloqueada());
         EXPECT_EQ(f->lblSend->text(), "Enviando, aguarde por favor...");
+        EXPECT_TRUE(ui.busy);
         // Clicks and keys meanwhile are dropped, not kept for afterwards.
         clic(f->cmdPedi[2]);
         clic(f->cmdPedi[0]);
@@ -241,6 +242,7 @@ TEST_F(Pedido, WhileTheMailGoesTheWindowIsLockedAndCloseWaits) {
     EXPECT_FALSE(cerroDurante);
     EXPECT_EQ(smtp.recibidos().size(), 1);
     EXPECT_TRUE(libre());
+    EXPECT_FALSE(ui.busy);
     const int cajas = ui.boxes.size();
     vacia();
     EXPECT_FALSE(f->isVisible());  // the close asked for during the mail
