@@ -1,6 +1,7 @@
 #include "conexion.h"
 #include "db/connection.h"
 #include "db/errornumbers.h"
+#include "db/odbcsession.h"
 #include "db/recordset.h"
 
 #include <QDir>
@@ -15,6 +16,14 @@
 namespace {
 
 // Plain SQL through the SQLite ODBC driver: the ODBC backend passes statements unchanged.
+// The SQLite ODBC driver as the driver manager names it: "SQLite3" on Debian (libsqliteodbc),
+// "SQLite3 ODBC Driver" where its Windows installer registered it.
+QString sqliteDriver() {
+    for (const QString& name : db::installedOdbcDrivers())
+        if (name.startsWith(QLatin1String("SQLite3"), Qt::CaseInsensitive)) return name;
+    return QStringLiteral("SQLite3");
+}
+
 class OdbcTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -33,7 +42,7 @@ protected:
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
-        cn.OpenOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + file);
+        cn.OpenOdbc(QStringLiteral("DRIVER={") + sqliteDriver() + QStringLiteral("};Database=") + file);
     }
 
     int count() {

@@ -12,10 +12,15 @@
 
 namespace {
 
-// Debian's Python, where python3-aiosmtpd is installed, before any other on the path.
+// Debian's Python, where python3-aiosmtpd is installed, before any other on the path; on
+// Windows the name python.org's installer puts on the path.
 QString python() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("python");
+#else
     if (QFile::exists(QStringLiteral("/usr/bin/python3"))) return QStringLiteral("/usr/bin/python3");
     return QStringLiteral("python3");
+#endif
 }
 
 }  // namespace
