@@ -127,13 +127,16 @@ void fVorn::GeneraPedido() {
         cuerpo = lineaCuerpo(Variant(QStringLiteral("CANT.")), Variant(QString::fromUtf16(u"CÓDIGO")),
                              Variant(QString::fromUtf16(u"DESCRIPCIÓN")));
         const int ultima = carrito->LimGS(2);
+        int lineas = 0;
         for (int i = 0; i <= ultima; ++i) {
             if (ValNum(carrito->Gset(2, i), true).toDouble() <= 0) continue;
             // Read on a connection of its own, by key: it never waits on this transaction. A line
-            // no longer in the table (another instance removed it) is left out of the order.
-            const Variant donde =
-                ExistePediItemCar(carrito->Gset(0, i), nulo, nulo, nulo, nulo, nulo, nulo, nulo, nulo, nulo);
+            // that another instance of the program removed or ordered meanwhile is left out, so
+            // that no line is ordered twice.
+            const Variant donde = ExistePediItemCar(carrito->Gset(0, i), nulo, nulo, nulo, nulo, nulo, nulo, nulo,
+                                                    nulo, Variant(0));
             if (donde.isNull()) continue;
+            ++lineas;
             GrabaPediItem(Variant(nro), carrito->Gset(1, i), carrito->Gset(2, i), carrito->Gset(5, i),
                           carrito->Gset(6, i), nulo);
             db->OpenQ(rs, SQLcmd, QString(), 1, false, 30);
@@ -141,6 +144,16 @@ void fVorn::GeneraPedido() {
             GrabaPediItemCar(nulo, nulo, nulo, nulo, nulo, codi, nomb, nulo, nulo, Variant(nro), donde);
             db->OpenQ(rs, SQLcmd, QString(), 1, false, 30);
             cuerpo += lineaCuerpo(carrito->Gset(5, i), carrito->Gset(3, i), carrito->Gset(4, i));
+        }
+        if (lineas == 0) {
+            // Every line went elsewhere meanwhile: no order without lines, and the cart shown anew.
+            db->RollBaT();
+            ui().messageBox(MsgIcon::Exclamation, QStringLiteral("Imposible Realizar"),
+                            QStringLiteral("Debe tener items en el carrito"), MsgButtons::Ok);
+            LockForm(false);
+            TomaData1();
+            cmdPedi[2]->setEnabled(true);
+            return;
         }
         db->ComitT();
     } catch (const KepError& e) {

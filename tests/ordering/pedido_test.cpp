@@ -251,20 +251,41 @@ TEST_F(Pedido, WhileTheMailGoesTheWindowIsLockedAndCloseWaits) {
     EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=0"), "0");
 }
 
-// A cart line removed by another instance after the cart was shown is left out: no order line
-// for it and no cart line made up in its place.
-TEST_F(Pedido, LineGoneAtOrderTimeIsSkipped) {
+// A cart line that another instance removed or ordered after the cart was shown is left out:
+// no order line for it, no cart line made up in its place, never ordered twice.
+TEST_F(Pedido, LineGoneOrOrderedElsewhereIsSkipped) {
     abre();
     carritoDeTres();
     demo.exec("DELETE FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND orde=2");
+    demo.exec("UPDATE ZQW_VORN.PediItemCar SET pedi=999999 WHERE maqu='TEST' AND orde=4");
     qputenv("ZQW_SMTP_PORT", QByteArray::number(SmtpPrueba::puertoLibre()));
     const int nro = ultimoPedido().toInt() + 1;
     generaPedido();
     qunsetenv("ZQW_SMTP_PORT");
-    EXPECT_EQ(demo.value(QStringLiteral("SELECT group_concat(orde) FROM (SELECT orde FROM ZQW_VORN.PediItem WHERE pedi=%1 ORDER BY orde)").arg(nro)),
-              "1,4");
+    EXPECT_EQ(ui.boxes.value(0).text, QStringLiteral("Pedido Generado bajo el Nro: %1").arg(nro));
+    EXPECT_EQ(demo.value(QStringLiteral("SELECT group_concat(orde) FROM ZQW_VORN.PediItem WHERE pedi=%1").arg(nro)), "1");
     EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST'"), "2");
-    EXPECT_EQ(cuenta(QStringLiteral("FROM ZQW_VORN.PediItemCar WHERE pedi=%1").arg(nro)), "2");
+    EXPECT_EQ(demo.value("SELECT pedi FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND orde=4"), "999999");
+    EXPECT_EQ(demo.value("SELECT pedi FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND orde=1"), QString::number(nro));
+}
+
+// When every line went elsewhere meanwhile there is no order: the empty-cart message, nothing
+// written, the window unlocked and the cart shown as it now is.
+TEST_F(Pedido, NoLineLeftGivesNoOrder) {
+    SmtpPrueba smtp;
+    ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
+    abre();
+    carritoDeTres();
+    demo.exec("DELETE FROM ZQW_VORN.PediItemCar WHERE maqu='TEST'");
+    const QString antes = ultimoPedido();
+    generaPedido();
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(ui.boxes[0].text, "Debe tener items en el carrito");
+    EXPECT_EQ(ultimoPedido(), antes);
+    EXPECT_TRUE(smtp.recibidos().isEmpty());
+    EXPECT_TRUE(libre());
+    EXPECT_EQ(ValNum(f->grd1->MaxMin(1, 0, Variant(true)), true).toDouble(), 0);
 }
 
 // A number of 0 or less: rolled back, the support message, and the whole window unlocked.
