@@ -172,17 +172,7 @@ void fVorn::GeneraPedido() {
     // While the mail goes out the window is painted but takes no input: what the customer
     // types or clicks meanwhile is dropped, and a close waits until the order road is over.
     {
-        struct Retencion {
-            RetenEntrada& r;
-            explicit Retencion(RetenEntrada& x) : r(x) {
-                r.setDescartaTodo(true);
-                r.retener();
-            }
-            ~Retencion() {
-                r.setDescartaTodo(false);
-                r.soltar();
-            }
-        } retencion(*reten_);
+        const RetenEntrada::Retencion retencion(*reten_, true);
         EnviaMail(msClie, asunto, cuerpo);
     }
     LockForm(false);
