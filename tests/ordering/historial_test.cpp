@@ -6,7 +6,6 @@
 #include "smtpprueba.h"
 #include "teclas.h"
 
-#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTabBar>
 
@@ -395,12 +394,7 @@ TEST_F(Historial, ATabClickedWhileTheProductListLoadsIsShownAfterIt) {
     int fila = 0;
     ui.onPump = [&] {
         if (++fila != 10) return;
-        const QPointF punto = barra->tabRect(1).center();
-        for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(tipo, punto, barra->mapToGlobal(punto), Qt::LeftButton,
-                          tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(barra, &e);
-        }
+        clic(barra, barra->tabRect(1).center());
         EXPECT_EQ(f->stab->currentIndex(), 0);  // held
     };
     f->cmdAB->click();
@@ -433,10 +427,8 @@ TEST_F(Historial, ADatabaseFailureIsLoggedShownAndEndsTheProgram) {
         ASSERT_EQ(ui.boxes.size(), 1);
         EXPECT_EQ(ui.boxes.last().icon, MsgIcon::Critical);
         EXPECT_EQ(ui.boxes.last().title, "ERROR Detectado.");
-        QFile log(cwd.file("Error.log"));
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        QString texto = QString::fromLatin1(log.readAll());
-        texto = texto.mid(texto.lastIndexOf(" - ("));
+        const QString texto = ultimoError();
+        ASSERT_FALSE(texto.isEmpty());
         EXPECT_TRUE(texto.contains(c.paso)) << texto.toStdString();
     }
 }

@@ -212,14 +212,8 @@ TEST_F(VentanaPrincipal, TypingAndClosingWhileAListLoadsWaitForTheLoad) {
         f->txtBus[1]->editor()->setFocus();
         teclea(f->txtBus[1]->editor(), "a");
         f->cmdAB->click();
-        for (QWidget* boton : {static_cast<QWidget*>(f->cmdPedi[3]), static_cast<QWidget*>(f->cmdAB)}) {
-            for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-                QMouseEvent e(tipo, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                              tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-                QApplication::sendEvent(boton, &e);
-            }
-        }
+        for (QWidget* boton : {static_cast<QWidget*>(f->cmdPedi[3]), static_cast<QWidget*>(f->cmdAB)})
+            clic(boton, QPointF(5, 5));
         cerro = f->close();
         EXPECT_TRUE(f->Cargando);
         EXPECT_EQ(f->txtBus[1]->v().toString(), "");  // held
@@ -457,10 +451,8 @@ TEST_F(VentanaPrincipal, ADatabaseFailureIsLoggedShownAndEndsTheProgram) {
         ASSERT_EQ(ui.boxes.size(), 1);
         EXPECT_EQ(ui.boxes.last().icon, MsgIcon::Critical);
         EXPECT_EQ(ui.boxes.last().title, "ERROR Detectado.");
-        QFile log(cwd.file("Error.log"));
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        QString texto = QString::fromLatin1(log.readAll());
-        texto = texto.mid(texto.lastIndexOf(" - ("));  // the last block
+        const QString texto = ultimoError();
+        ASSERT_FALSE(texto.isEmpty());
         EXPECT_TRUE(texto.contains(c.paso)) << texto.toStdString();
         EXPECT_TRUE(texto.contains("Rubros"));
     }
