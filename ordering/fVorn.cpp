@@ -118,8 +118,8 @@ void fVorn::Form_Activate() {
 }
 
 void fVorn::closeEvent(QCloseEvent* event) {
-    // A quantity still in the cart's editor is taken and saved, as leaving the cell would.
-    EditToma(true);
+    // A quantity typed in the cart and not yet saved is saved, as leaving its line would.
+    GuardaLineaCarrito();
     Form_Unload();
     event->accept();
 }

@@ -150,6 +150,7 @@ void fVorn::ArmaCarrito(qint32 prod, const QString& codi, const QString& nomb, d
     // The cart as the table holds it now: another instance of the program on this workstation
     // may have added lines since this grid was loaded, and a product or a line number must
     // not be taken twice.
+    GuardaLineaCarrito();
     TomaData1();
     if (UbicGrd1(prod) >= 0) {
         ui().messageBox(MsgIcon::Information, "Imposible Realizar",
@@ -233,6 +234,15 @@ void fVorn::EditToma(bool fuerza) {
         }
     });
     EditOk = true;
+}
+
+void fVorn::GuardaLineaCarrito() {
+    EditToma(true);
+    const std::shared_ptr<kepGrid> carrito = grd1;
+    if (!carrito) return;
+    // The row check forced on the row the cursor is on: a changed line raises its save.
+    int forzar = -1;
+    carrito->TestCrow(forzar);
 }
 
 void fVorn::grd1_grabar(bool& Cancel) {
