@@ -147,7 +147,10 @@ void fVorn::cmdPedi_Click(int Index) {
 
 void fVorn::ArmaCarrito(qint32 prod, const QString& codi, const QString& nomb, double cant,
                         const Currency& prec) {
-    if (!grd1) TomaData1();
+    // The cart as the table holds it now: another instance of the program on this workstation
+    // may have added lines since this grid was loaded, and a product or a line number must
+    // not be taken twice.
+    TomaData1();
     if (UbicGrd1(prod) >= 0) {
         ui().messageBox(MsgIcon::Information, "Imposible Realizar",
                         "El producto ya se encuentra en el carrito.\r\n"

@@ -476,6 +476,25 @@ TEST_F(Carrito, AQuantitySavedOnALineRemovedElsewhereWritesNoJunkLine) {
     otra.close();
 }
 
+// A line that another instance on this workstation added after this cart was shown is seen
+// when adding: its product is refused and its line number is not given twice.
+TEST_F(Carrito, ALineAddedByAnotherInstanceIsSeenWhenAdding) {
+    const QList<int> r = productosDistintos(2);
+    demo.exec(QStringLiteral("INSERT INTO ZQW_VORN.PediItemCar (fsis,maqu,clie,orde,prod,codi,nomb,"
+                             "cant,prec,pedi) VALUES ('20240101 10:00:00','TEST','%1',1,%2,'X','x',"
+                             "1,1,0)")
+                  .arg(cliente, prodDeLista(r[0])));
+    agrega(r[0]);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].title, "Imposible Realizar");
+    agrega(r[1]);
+    const auto guardadas = lineas();
+    ASSERT_EQ(guardadas.size(), 2);
+    EXPECT_EQ(guardadas[1][0], "2");
+    EXPECT_EQ(guardadas[1][1], prodDeLista(r[1]));
+    EXPECT_EQ(celdaCarrito(1, 0), "X");
+}
+
 // Product ids past 16 bits are added and found in the cart as they are.
 TEST_F(Carrito, ProductIdsBeyondSixteenBits) {
     const QString prod = prodDeLista(0);
