@@ -48,7 +48,6 @@ fVorn::fVorn(QWidget* parent) : QMainWindow(parent) {
     CreaControles();
     RegistraMetodos();
     ConectaEventos();
-    ConectaCarrito();
     reten_ = std::make_unique<RetenEntrada>(this);
     // "Actualizar Búsqueda" does nothing while a list loads: a press of it then is not kept
     // for afterwards like the rest of the customer's input.
@@ -80,6 +79,7 @@ void fVorn::ConectaEventos() {
     connect(cbt, &KepControl::changed, this, [this] { cbt_Change(); });
     ConectaDetalle();
     ConectaListaPrecios();
+    ConectaCarrito();
 }
 
 void fVorn::setVisible(bool visible) {
