@@ -25,10 +25,12 @@ constexpr int kColCantidad = 2;
 constexpr int kMaxLineas = 30;
 const QString kBorraCarrito = QStringLiteral("DELETE FROM ZQW_VORN.dbo.PediItemCar ");
 
-// The condition of the cart lines with this id, or Null when there is none.
+// The condition of the cart line with this id, or Null when there is none. A line that an
+// order took meanwhile (another instance of the program on this workstation ordered it) is
+// no longer in the cart: it belongs to that order and is neither changed nor removed here.
 Variant existeLinea(const Variant& idca) {
     const Variant n = Variant::null();
-    return ExistePediItemCar(idca, n, n, n, n, n, n, n, n, n);
+    return ExistePediItemCar(idca, n, n, n, n, n, n, n, n, Variant(0));
 }
 
 }  // namespace
@@ -257,9 +259,9 @@ void fVorn::grd1_grabar(bool& Cancel) {
         const Variant idca = carrito->regi(0);
         const Variant w = existeLinea(idca);
         if (w.isNull()) {
-            // The line went from the table meanwhile (another instance of the program on this
-            // workstation removed it): nothing is written, and the cart is shown as it is now,
-            // once this row check has finished with the present grid.
+            // The line left the cart meanwhile (another instance of the program on this
+            // workstation removed or ordered it): nothing is written, and the cart is shown as
+            // it is now, once this row check has finished with the present grid.
             QTimer::singleShot(0, this, [this] { TomaData1(); });
             return;
         }

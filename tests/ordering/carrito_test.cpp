@@ -517,6 +517,36 @@ TEST_F(Carrito, AQuantitySavedOnALineRemovedElsewhereWritesNoJunkLine) {
     otra.close();
 }
 
+// Lines that another instance on this workstation ordered meanwhile belong to that order: a
+// quantity saved or a removal made on them in this stale cart changes nothing of the order.
+TEST_F(Carrito, LinesOrderedByAnotherInstanceAreNeitherChangedNorRemoved) {
+    llena(3);
+    fVorn otra;
+    otra.msClie = cliente;
+    otra.msClieNom = "Taller Norte";
+    otra.show();
+    vacia();
+    otra.cmdPedi[2]->click();
+    vacia();
+    const QString pedido = demo.value("SELECT MAX(pedi) FROM ZQW_VORN.PediEnca");
+    const QString deOrden = "FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=" + pedido;
+    ASSERT_EQ(demo.value("SELECT COUNT(*) " + deOrden), "3");
+    otra.close();
+
+    QApplication::setActiveWindow(f.get());
+    vacia();
+    clic(cart(), 2, 0);
+    clic(f->cmdPedi[1]);
+    EXPECT_EQ(demo.value("SELECT COUNT(*) " + deOrden), "3");
+    clic(cart(), 1, 2);
+    escribe("5");
+    tecla(Qt::Key_Return);
+    vacia();
+    EXPECT_EQ(demo.value("SELECT SUM(cant) " + deOrden), "3");
+    EXPECT_EQ(celdaCarrito(1, 0), "");  // the cart shown as the table holds it: empty
+    EXPECT_EQ(ui.ended, 0);
+}
+
 // A line that another instance on this workstation added after this cart was shown is seen
 // when adding: its product is refused and its line number is not given twice.
 TEST_F(Carrito, ALineAddedByAnotherInstanceIsSeenWhenAdding) {
