@@ -11,7 +11,7 @@
 // The catalogue is built once into $ZQW_BENCH_FOLDER (see benchcatalogue.h) and reused. The
 // machine may be shared: run with --benchmark_repetitions and compare medians.
 
-#include "benchcatalogue.h"
+#include "benchventana.h"
 #include "busqueda.h"
 #include "fVorn.h"
 #include "flexgrid.h"
@@ -36,24 +36,12 @@
 
 namespace {
 
-QString carpeta() {
-    const QString f = benchCatalogue();
-    if (f.isEmpty()) std::exit(1);
-    return f;
-}
-
-QString conexion() {
-    return QStringLiteral("Provider=SQLOLEDB.1;Password=;Persist Security Info=True;User ID=vorn;"
-                          "Initial Catalog=ZQW;Data Source=sqlite:%1,0;Workstation ID=BENCH")
-        .arg(carpeta());
-}
-
 // The engine alone: the translated statements straight through the sqlite3 C API, every row
 // stepped and every column read. `nativo`: on the built-in rules' copy, without our functions.
 class Motor {
 public:
     explicit Motor(bool nativo) : nativo_(nativo) {
-        const QString f = nativo ? benchBuiltinCatalogue() : carpeta();
+        const QString f = nativo ? benchBuiltinCatalogue() : benchCarpeta();
         if (f.isEmpty()) std::exit(1);
         sqlite3_open_v2(qPrintable(f + "/ZQW.db"), &db_, SQLITE_OPEN_READONLY, nullptr);
         if (!nativo) db::registerSqliteExtensions(db_);
@@ -83,36 +71,6 @@ private:
     bool nativo_;
     sqlite3* db_ = nullptr;
 };
-
-// The UI services of the program, with the pump of the event loop the list yields to.
-class UiBench final : public UiServices {
-public:
-    MsgAnswer messageBox(MsgIcon, const QString& t, const QString& x, MsgButtons) override {
-        std::fprintf(stderr, "box: %s: %s\n", qPrintable(t), qPrintable(x));
-        std::exit(1);
-    }
-    void setBusy(bool) override {}
-    void processEvents() override { QCoreApplication::processEvents(); }
-    [[noreturn]] void endProgram(int code) override {
-        std::fprintf(stderr, "program ended (see Error.log)\n");
-        std::exit(code);
-    }
-};
-
-fVorn& ventana() {
-    static fVorn* f = [] {
-        CadenaConexion = conexion();
-        ModoSQL = true;
-        NombreEquipo = "BENCH";
-        auto* v = new fVorn;
-        v->msClie = "    1001";
-        v->msClieNom = "Bench";
-        v->show();
-        QApplication::processEvents();
-        return v;
-    }();
-    return *f;
-}
 
 // Searches typed into the name box, chosen so that the first matches about 45,000 rows and
 // the second about 20,000 (printed with the results).
@@ -144,7 +102,7 @@ void BM_DosSentencias(benchmark::State& state, bool nativo, const char* texto, l
 
 // The keystroke's two statements through kepData: the count read, then the list's rows.
 void BM_Capa_DosSentencias(benchmark::State& state, const char* texto, long limite) {
-    CadenaConexion = conexion();
+    CadenaConexion = benchConexion();
     ModoSQL = true;
     QString filt;
     filtro(texto, filt);
@@ -166,7 +124,7 @@ void BM_Capa_DosSentencias(benchmark::State& state, const char* texto, long limi
 
 // One keystroke in the name box: the window's own search, up to the painted grid.
 void BM_Tecla(benchmark::State& state, const char* texto) {
-    fVorn& f = ventana();
+    fVorn& f = benchVentana();
     for (auto _ : state) {
         state.PauseTiming();
         f.txtBus[1]->setText(QString());
@@ -180,7 +138,7 @@ void BM_Tecla(benchmark::State& state, const char* texto) {
 
 // "Hay más" after a search: every matching row loaded and painted.
 void BM_HayMas(benchmark::State& state, const char* texto) {
-    fVorn& f = ventana();
+    fVorn& f = benchVentana();
     for (auto _ : state) {
         state.PauseTiming();
         f.txtBus[1]->setText(QString());
@@ -212,14 +170,6 @@ BENCHMARK_CAPTURE(BM_Capa_DosSentencias, media_todas, kMedia, 1000000)->Unit(ben
 BENCHMARK_CAPTURE(BM_HayMas, media_todas, kMedia)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    UiBench ui;
-    setUiServices(&ui);
-    carpeta();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    setUiServices(nullptr);
-    return 0;
+    BenchUi ui;
+    return benchMain(argc, argv, ui);
 }

@@ -11,7 +11,7 @@
 //
 // The catalogue is built once into $ZQW_BENCH_FOLDER (see benchcatalogue.h) and reused.
 
-#include "benchcatalogue.h"
+#include "benchventana.h"
 #include "fVorn.h"
 #include "globals.h"
 #include "keptxt.h"
@@ -34,12 +34,6 @@ namespace {
 
 using Reloj = std::chrono::steady_clock;
 
-QString carpeta() {
-    const QString f = benchCatalogue();
-    if (f.isEmpty()) std::exit(1);
-    return f;
-}
-
 QTemporaryDir& salida() {
     static QTemporaryDir dir;
     return dir;
@@ -47,41 +41,16 @@ QTemporaryDir& salida() {
 
 // The program's UI services: the save dialog answers a file in a temporary folder, the
 // completion box is accepted, any other box stops the benchmark.
-class UiExporta final : public UiServices {
+class UiExporta final : public BenchUi {
 public:
-    MsgAnswer messageBox(MsgIcon, const QString& t, const QString& x, MsgButtons) override {
+    MsgAnswer messageBox(MsgIcon i, const QString& t, const QString& x, MsgButtons b) override {
         if (x == QString::fromUtf16(u"Generación Concluida")) return MsgAnswer::Ok;
-        std::fprintf(stderr, "box: %s: %s\n", qPrintable(t), qPrintable(x));
-        std::exit(1);
-    }
-    void setBusy(bool) override {}
-    void processEvents() override { QCoreApplication::processEvents(); }
-    [[noreturn]] void endProgram(int code) override {
-        std::fprintf(stderr, "program ended (see Error.log)\n");
-        std::exit(code);
+        return BenchUi::messageBox(i, t, x, b);
     }
     QString saveFileName(const QString&, const QString&, const QString&, const QString&) override {
         return salida().filePath(QStringLiteral("programa.csv"));
     }
 };
-
-fVorn& ventana() {
-    static fVorn* f = [] {
-        CadenaConexion = QStringLiteral(
-                             "Provider=SQLOLEDB.1;Password=;Persist Security Info=True;User ID=vorn;"
-                             "Initial Catalog=ZQW;Data Source=sqlite:%1,0;Workstation ID=BENCH")
-                             .arg(carpeta());
-        ModoSQL = true;
-        NombreEquipo = "BENCH";
-        auto* v = new fVorn;
-        v->msClie = "    1001";
-        v->msClieNom = "Bench";
-        v->show();
-        QApplication::processEvents();
-        return v;
-    }();
-    return *f;
-}
 
 // Resident memory in kB from /proc/self/status ("VmRSS" now, "VmHWM" its peak).
 long memoria(const char* campo) {
@@ -122,7 +91,7 @@ double shell(const QString& sql) {
     const auto inicio = Reloj::now();
     p.start(QStringLiteral("sqlite3"),
             {QStringLiteral("-csv"), QStringLiteral("-cmd"), QStringLiteral(".load " ZQW_SQLITE_EXT),
-             carpeta() + QStringLiteral("/ZQW.db"), traducida});
+             benchCarpeta() + QStringLiteral("/ZQW.db"), traducida});
     if (!p.waitForFinished(-1) || p.exitCode() != 0) {
         std::fprintf(stderr, "sqlite3 failed: %s\n%s\n", p.readAllStandardError().constData(),
                      qPrintable(traducida));
@@ -134,7 +103,7 @@ double shell(const QString& sql) {
 
 // `nombre`: the text typed in the name box (empty: the whole catalogue).
 void BM_ListaPrecios(benchmark::State& state, bool marca, const char* nombre) {
-    fVorn& f = ventana();
+    fVorn& f = benchVentana();
     f.txtBus[1]->setText(QString::fromUtf8(nombre));
     QApplication::processEvents();
     f.chkD->setChecked(marca);
@@ -170,14 +139,6 @@ BENCHMARK_CAPTURE(BM_ListaPrecios, todo, false, "")->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(BM_ListaPrecios, todo_marca, true, "")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     UiExporta ui;
-    setUiServices(&ui);
-    carpeta();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    setUiServices(nullptr);
-    return 0;
+    return benchMain(argc, argv, ui);
 }

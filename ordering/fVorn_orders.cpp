@@ -160,13 +160,7 @@ void fVorn::GeneraPedido() {
         // A failure outside the data object's own trap (the line test, the number read): nothing
         // of the order stays, then the program ends as every trapped error does.
         const QList<ProviderError> errores = db->cn1().Errors();
-        if (db->tr() != 0) {
-            try {
-                db->cn1().RollbackTrans();
-            } catch (const KepError&) {
-                // a connection that broke has rolled back on its own
-            }
-        }
+        if (db->tr() != 0) db->abandonaTransaccion();
         GrabaError(kVentana, QStringLiteral("cmdPedi_Click"), e, errores, SQLcmd, true, Variant(true));
         throw;
     }
@@ -178,17 +172,7 @@ void fVorn::GeneraPedido() {
     // While the mail goes out the window is painted but takes no input: what the customer
     // types or clicks meanwhile is dropped, and a close waits until the order road is over.
     {
-        struct Retencion {
-            RetenEntrada& r;
-            explicit Retencion(RetenEntrada& x) : r(x) {
-                r.setDescartaTodo(true);
-                r.retener();
-            }
-            ~Retencion() {
-                r.setDescartaTodo(false);
-                r.soltar();
-            }
-        } retencion(*reten_);
+        const RetenEntrada::Retencion retencion(*reten_, true);
         EnviaMail(msClie, asunto, cuerpo);
     }
     LockForm(false);

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSaveFile>
 
 #include <cmath>
@@ -87,17 +88,9 @@ void fVorn::ImprimePrecios() {
     // The customer's input waits until the export is over: the writer lets events run after
     // every line, and nothing may use the window's data object while the file is read from
     // its recordset. Paint and timer events still run.
-    struct Retencion {
-        fVorn& f;
-        explicit Retencion(fVorn& v) : f(v) {
-            f.cmdE->setEnabled(false);
-            f.retenExporta_->retener();
-        }
-        ~Retencion() {
-            f.cmdE->setEnabled(true);
-            f.retenExporta_->soltar();
-        }
-    } retencion(*this);
+    cmdE->setEnabled(false);
+    const auto habilita = qScopeGuard([this] { cmdE->setEnabled(true); });
+    const RetenEntrada::Retencion retencion(*retenExporta_);
 
     const QString filtro = ArmaFiltro();
     AgregaSQL("SELECT prod,codi,nomb,prec,pmar,amar FROM (", true);

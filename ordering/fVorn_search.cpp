@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QScopeGuard>
 
 Variant fVorn::GTag(const QString& c, const Variant& v) {
     Variant resultado = Variant::null();
@@ -64,17 +65,9 @@ void fVorn::TomaData() {
 }
 
 void fVorn::CargaListaProductos() {
-    struct Retencion {
-        fVorn& f;
-        explicit Retencion(fVorn& v) : f(v) {
-            f.Cargando = true;
-            f.reten_->retener();
-        }
-        ~Retencion() {
-            f.reten_->soltar();
-            f.Cargando = false;
-        }
-    } retencion(*this);
+    Cargando = true;
+    const auto cargado = qScopeGuard([this] { Cargando = false; });
+    const RetenEntrada::Retencion retencion(*reten_);
     // The engine is kept alive by this load even if the view is rebuilt meanwhile.
     std::shared_ptr<kepGrid> grilla;
 

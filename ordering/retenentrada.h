@@ -33,6 +33,26 @@ public:
     bool reteniendo() const { return nivel_ > 0; }
     int retenidos() const { return static_cast<int>(eventos_.size()) + (cerrar_ ? 1 : 0); }
 
+    // A hold for the lifetime of the object; with `descartaTodo`, the input that arrives
+    // meanwhile is dropped (see setDescartaTodo).
+    class Retencion {
+    public:
+        explicit Retencion(RetenEntrada& r, bool descartaTodo = false) : r_(r), descartaTodo_(descartaTodo) {
+            if (descartaTodo_) r_.setDescartaTodo(true);
+            r_.retener();
+        }
+        ~Retencion() {
+            if (descartaTodo_) r_.setDescartaTodo(false);
+            r_.soltar();
+        }
+        Retencion(const Retencion&) = delete;
+        Retencion& operator=(const Retencion&) = delete;
+
+    private:
+        RetenEntrada& r_;
+        bool descartaTodo_;
+    };
+
 protected:
     bool eventFilter(QObject* receptor, QEvent* evento) override;
 
