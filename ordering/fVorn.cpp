@@ -118,6 +118,8 @@ void fVorn::Form_Activate() {
 }
 
 void fVorn::closeEvent(QCloseEvent* event) {
+    // A quantity still in the cart's editor is taken and saved, as leaving the cell would.
+    EditToma(true);
     Form_Unload();
     event->accept();
 }

@@ -237,7 +237,9 @@ void fVorn::grd1_grabar(bool& Cancel) {
         const std::shared_ptr<kepGrid> carrito = grd1;
         const int fila = carrito->CurLin() - 1;
         Cancel = true;
-        if (HayVacios({carrito->regi(0), carrito->regi(2), carrito->regi(4), carrito->regi(5)}))
+        // A negative quantity is refused like a zero: no order asks for less than nothing.
+        if (HayVacios({carrito->regi(0), carrito->regi(2), carrito->regi(4), carrito->regi(5)}) ||
+            ValNum(carrito->regi(5), true).toDouble() < 0)
             return;
         const Variant idca = carrito->regi(0);
         const Variant w = existeLinea(idca);

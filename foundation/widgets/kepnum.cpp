@@ -1,11 +1,17 @@
 #include "kepnum.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 #include "formato.h"
 
 Kepnum::Kepnum(QWidget* parent) : KepControl(parent), edit_(new QLineEdit(this)) {
     edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Pasted or dropped text follows the rule of typed keys: a text with any other character
+    // (an exponent, a control character) is refused whole.
+    edit_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[-+0-9., ]*")), edit_));
     setEditor(edit_);
     connect(edit_, &QLineEdit::textChanged, this, &Kepnum::textMayHaveChanged);
 }

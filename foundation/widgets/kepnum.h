@@ -8,7 +8,7 @@ class QLineEdit;
 // an empty box reads as 0). Writing `v` shows the number with the decimals of `formato`
 // ("12,2": two decimals, decimal comma, no grouping, so the text reads back as the same
 // number); `setVDirect` and `setText` show the text as given. Only digits, signs and decimal
-// separators can be typed; the text is shown in the format again when the box loses the focus.
+// separators can be typed or pasted; the text is shown in the format again when the box loses the focus.
 class Kepnum : public KepControl {
     Q_OBJECT
 public:

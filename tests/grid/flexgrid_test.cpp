@@ -1,7 +1,6 @@
-#include "flexgrid.h"
+#include "gridfixture.h"
+
 #include "keperror.h"
-#include "kepgrid.h"
-#include "scriptedui.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,6 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -269,17 +267,11 @@ TEST(FlexGrid, FilledStripedGridPaintsTheStripe) {
 // on with a simulated Tab; showing it, a model reset, the focus chain) move neither the
 // control's cursor nor the keyboard focus.
 TEST(FlexGrid, HidingAndShowingTheFocusedGridLeavesCursorAndFocus) {
-    QWidget window;
-    window.resize(400, 300);
-    auto* g = new FlexGrid(&window);
-    g->setGeometry(0, 0, 300, 200);
-    auto* other = new QLineEdit(&window);
-    other->setGeometry(0, 220, 100, 20);
+    GridWindow w;
+    FlexGrid* g = w.grid;
     g->SetRows(6);
     g->SetCols(3);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    g->setFocus();
+    w.show();
     g->SetRow(3);
     g->SetCol(1);
     QApplication::processEvents();
@@ -310,17 +302,11 @@ TEST(FlexGrid, HidingAndShowingTheFocusedGridLeavesCursorAndFocus) {
 // into Enter reaches the key-press handler as Enter and moves no cell. A handler that sets
 // the code (or the character) to 0 swallows the key.
 TEST(FlexGrid, KeyHandlersChangeOrSwallowTheKey) {
-    QWidget window;
-    window.resize(400, 300);
-    auto* g = new FlexGrid(&window);
-    g->setGeometry(0, 0, 300, 200);
-    auto* other = new QLineEdit(&window);
-    other->setGeometry(0, 220, 100, 20);
+    GridWindow w;
+    FlexGrid* g = w.grid;
     g->SetRows(6);
     g->SetCols(3);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    g->setFocus();
+    w.show();
     g->SetRow(2);
     QApplication::processEvents();
     ASSERT_TRUE(g->hasFocus());

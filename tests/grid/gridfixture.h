@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QWidget>
+
 #include <memory>
 #include <ostream>
 
@@ -50,4 +54,23 @@ protected:
     FlexGrid grid;
     OwnerMethods owner;
     std::shared_ptr<kepGrid> engine;
+};
+
+// A window holding a grid control and a line edit that could take the keyboard focus from it.
+// show() shows it, makes it the active window and gives the grid the focus.
+struct GridWindow {
+    GridWindow() {
+        window.resize(500, 300);
+        grid->setGeometry(0, 0, 400, 200);
+        other->setGeometry(0, 260, 100, 20);
+    }
+    void show() {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        grid->setFocus();
+    }
+
+    QWidget window;
+    FlexGrid* grid = new FlexGrid(&window);
+    QLineEdit* other = new QLineEdit(&window);
 };

@@ -3,7 +3,6 @@
 #include "keperror.h"
 
 #include <QApplication>
-#include <QLineEdit>
 
 namespace {
 
@@ -261,14 +260,9 @@ TEST_F(KepGridFill, RefreshReloadsTheRecordOfTheCursorRow) {
 TEST(KepGridRefresh, TheFocusedGridKeepsCursorRecordAndFocus) {
     ScriptedUi ui;
     ui.pumpQt = false;
-    QWidget window;
-    window.resize(500, 300);
-    auto* g = new FlexGrid(&window);
-    g->SetWidth(6000);
-    g->SetHeight(3000);
+    GridWindow w;
+    FlexGrid* g = w.grid;
     g->SetRows(13);
-    auto* other = new QLineEdit(&window);
-    other->setGeometry(0, 260, 100, 20);
     auto engine = std::make_shared<kepGrid>();
     engine->setGrid(g);
     engine->tituG("A", 1000, 0, 1, QString());
@@ -277,9 +271,7 @@ TEST(KepGridRefresh, TheFocusedGridKeepsCursorRecordAndFocus) {
     engine->setCampo(1, 1);
     int cantRow = -1, lim = 0;
     engine->llenaG(Variant(numbered(5)), false, 0, {}, cantRow, lim);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    g->setFocus();
+    w.show();
     g->SetRow(3);
     g->SetCol(1);
     QApplication::processEvents();

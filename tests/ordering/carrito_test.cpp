@@ -6,6 +6,7 @@
 #include "kepnum.h"
 #include "teclas.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QtTest/QTest>
 
@@ -275,6 +276,49 @@ TEST_F(Carrito, EscZeroBlankAndCellsWithoutAQuantityChangeNothing) {
     EXPECT_EQ(demo.value(QStringLiteral("SELECT CAST(cant AS INTEGER) FROM ZQW_VORN.PediItemCar "
                                         "WHERE maqu='TEST' AND orde=1")),
               "999999999999");
+}
+
+// Pasted text obeys the same rule as typed keys: a number in exponent form, control
+// characters or a sign that makes the quantity negative never reach the table.
+TEST_F(Carrito, PastedJunkAndNegativeQuantitiesAreNotSaved) {
+    llena(2, 2);
+    const struct {
+        QString pegado;
+        double guardada;
+    } casos[] = {{"9e99", 2}, {"1e-9", 2}, {QStringLiteral("7\t\x01\r\n3"), 2}, {"-5", 2}, {"12", 12}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.pegado.toStdString());
+        clic(cart(), 1, 2);
+        tecla(Qt::Key_Tab);  // the editor opens with the quantity selected
+        ASSERT_TRUE(editor()->isVisible());
+        QApplication::clipboard()->setText(c.pegado);
+        // Ctrl+V as the keyboard sends it: the key and its control character.
+        pulsa(QApplication::focusWidget(), Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
+        vacia();
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(cantidadGuardada(1), c.guardada);
+        EXPECT_EQ(celdaCarrito(1, 2), QString::number(c.guardada));
+    }
+    // A minus typed in front of the quantity is refused like a zero.
+    clic(cart(), 2, 2);
+    escribe("-3");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(cantidadGuardada(2), 2);
+    EXPECT_EQ(celdaCarrito(2, 2), "2");
+    EXPECT_EQ(filasTabla(), 2);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+// Closing the window with a quantity typed but not yet taken keeps it, as leaving the cell would.
+TEST_F(Carrito, AQuantityTypedWhenTheWindowClosesIsSaved) {
+    llena(2);
+    clic(cart(), 2, 2);
+    escribe("8");
+    ASSERT_TRUE(editor()->isVisible());
+    f->close();
+    vacia();
+    EXPECT_EQ(cantidadGuardada(2), 8);
+    EXPECT_EQ(ui.ended, 0);
 }
 
 TEST_F(Carrito, AChangeFollowedByAClickOnAnotherControlIsSavedAtOnce) {

@@ -433,10 +433,8 @@ TEST_F(Historial, ADatabaseFailureIsLoggedShownAndEndsTheProgram) {
         ASSERT_EQ(ui.boxes.size(), 1);
         EXPECT_EQ(ui.boxes.last().icon, MsgIcon::Critical);
         EXPECT_EQ(ui.boxes.last().title, "ERROR Detectado.");
-        QFile log(cwd.file("Error.log"));
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        QString texto = QString::fromLatin1(log.readAll());
-        texto = texto.mid(texto.lastIndexOf(" - ("));
+        const QString texto = ultimoError();
+        ASSERT_FALSE(texto.isEmpty());
         EXPECT_TRUE(texto.contains(c.paso)) << texto.toStdString();
     }
 }

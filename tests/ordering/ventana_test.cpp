@@ -457,10 +457,8 @@ TEST_F(VentanaPrincipal, ADatabaseFailureIsLoggedShownAndEndsTheProgram) {
         ASSERT_EQ(ui.boxes.size(), 1);
         EXPECT_EQ(ui.boxes.last().icon, MsgIcon::Critical);
         EXPECT_EQ(ui.boxes.last().title, "ERROR Detectado.");
-        QFile log(cwd.file("Error.log"));
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        QString texto = QString::fromLatin1(log.readAll());
-        texto = texto.mid(texto.lastIndexOf(" - ("));  // the last block
+        const QString texto = ultimoError();
+        ASSERT_FALSE(texto.isEmpty());
         EXPECT_TRUE(texto.contains(c.paso)) << texto.toStdString();
         EXPECT_TRUE(texto.contains("Rubros"));
     }

@@ -76,6 +76,13 @@ protected:
     // Data rows shown: an empty list leaves only the title row.
     int filas() const { return f->msg[0]->Rows() == 1 ? 0 : f->grd0->LimGS(2) + 1; }
     QString celda(int fila, int col) const { return f->msg[0]->TextMatrix(fila + 1, col); }
+    // The last block of Error.log (from its last " - (" line); empty when there is no log.
+    QString ultimoError() const {
+        QFile log(cwd.file("Error.log"));
+        if (!log.open(QIODevice::ReadOnly)) return QString();
+        const QString texto = QString::fromLatin1(log.readAll());
+        return texto.mid(texto.lastIndexOf(" - ("));
+    }
 
     TempCwd cwd;
     RegistroTemporal registroTemporal;  // the window's registry values (ListC) are never the user's
