@@ -9,33 +9,23 @@
 
 using namespace numerointerno;
 
-kepInte::kepInte() = default;
+kepInte::kepInte() : cn_(std::make_unique<Connection>()), rs_(std::make_unique<Recordset>()) {}
 
 kepInte::~kepInte() {
     if (!Usado && numero_ >= 1) {
-        devuelveAlTerminar(QStringLiteral("kepInte"), conexion(), [this] {
-            devuelve(conexion(), registros(),
+        devuelveAlTerminar(QStringLiteral("kepInte"), *cn_, [this] {
+            devuelve(*cn_, *rs_,
                      QStringLiteral("INSERT INTO Interno VALUES (") + SQLnum(Variant(TablaI)) + QStringLiteral(",0,") +
                          QString::number(numero_) + u')');
         });
     }
 }
 
-Connection& kepInte::conexion() {
-    if (!cn_) cn_ = std::make_unique<Connection>();
-    return *cn_;
-}
-
-Recordset& kepInte::registros() {
-    if (!rs_) rs_ = std::make_unique<Recordset>();
-    return *rs_;
-}
-
 void kepInte::CreaInterno(std::int16_t Tabla) { TablaI = Tabla; }
 
 std::int32_t kepInte::Numero() {
-    Connection& cn = conexion();
-    Recordset& rs = registros();
+    Connection& cn = *cn_;
+    Recordset& rs = *rs_;
     const QString t = QString::number(TablaI);
     auto antes = [&] {
         cn.setConnectionString(CadenaConexion);
@@ -80,8 +70,8 @@ std::int32_t kepInte::Numero() {
 }
 
 void kepInte::FixProx(std::int32_t n) {
-    Connection& cn = conexion();
-    Recordset& rs = registros();
+    Connection& cn = *cn_;
+    Recordset& rs = *rs_;
     const QString t = QString::number(TablaI);
     try {
         cn.setConnectionString(CadenaConexion);

@@ -37,10 +37,7 @@ public:
     void FixProx(std::int32_t n);
 
 private:
-    Connection& conexion();
-    Recordset& registros();
-
-    std::unique_ptr<Connection> cn_;  // made on first use
+    std::unique_ptr<Connection> cn_;
     std::unique_ptr<Recordset> rs_;
-    std::int32_t numero_ = -1;        // the number drawn; -1 when none
+    std::int32_t numero_ = -1;  // the number drawn; -1 when none
 };

@@ -256,38 +256,7 @@ void FlexGrid::changeEvent(QEvent* event) {
 
 namespace {
 
-int shiftState(Qt::KeyboardModifiers mods) {
-    int shift = 0;
-    if (mods & Qt::ShiftModifier) shift |= 1;
-    if (mods & Qt::ControlModifier) shift |= 2;
-    if (mods & Qt::AltModifier) shift |= 4;
-    return shift;
-}
-
-Qt::KeyboardModifiers modifiersOf(int shift) {
-    Qt::KeyboardModifiers mods;
-    if (shift & 1) mods |= Qt::ShiftModifier;
-    if (shift & 2) mods |= Qt::ControlModifier;
-    if (shift & 4) mods |= Qt::AltModifier;
-    return mods;
-}
-
-// The Qt key of a key code, and the character it types, for a code a handler put in place
-// of the key pressed.
-int qtKeyOf(int code) {
-    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) return code;
-    if (code >= 112 && code <= 135) return Qt::Key_F1 + (code - 112);
-    static const std::pair<int, int> keys[] = {
-        {8, Qt::Key_Backspace}, {9, Qt::Key_Tab},      {13, Qt::Key_Return}, {16, Qt::Key_Shift},
-        {17, Qt::Key_Control},  {18, Qt::Key_Alt},     {27, Qt::Key_Escape}, {32, Qt::Key_Space},
-        {33, Qt::Key_PageUp},   {34, Qt::Key_PageDown}, {35, Qt::Key_End},   {36, Qt::Key_Home},
-        {37, Qt::Key_Left},     {38, Qt::Key_Up},      {39, Qt::Key_Right},  {40, Qt::Key_Down},
-        {45, Qt::Key_Insert},   {46, Qt::Key_Delete}};
-    for (const auto& [c, k] : keys)
-        if (c == code) return k;
-    return Qt::Key_unknown;
-}
-
+// The character a key code types, for a code a handler put in place of the key pressed.
 QString typedBy(int code, int shift) {
     if (code == 8 || code == 9 || code == 13 || code == 27 || code == 32 ||
         (code >= '0' && code <= '9'))
@@ -313,7 +282,7 @@ bool FlexGrid::event(QEvent* event) {
 
 void FlexGrid::keyPressEvent(QKeyEvent* event) {
     const int pressed = kepKeyCode(event->key());
-    const int pressedShift = shiftState(event->modifiers());
+    const int pressedShift = kepShiftState(event->modifiers());
     int code = pressed;
     int shift = pressedShift;
     if (onKeyDown) onKeyDown(code, shift);
@@ -348,7 +317,7 @@ void FlexGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // The key pressed is used up: passed on unhandled, it would reach the window as itself.
-    QKeyEvent other(QEvent::KeyPress, key, modifiersOf(shift), text);
+    QKeyEvent other(QEvent::KeyPress, key, kepModifiers(shift), text);
     QTableView::keyPressEvent(&other);
     event->accept();
 }

@@ -48,7 +48,6 @@ fVorn::fVorn(QWidget* parent) : QMainWindow(parent) {
     CreaControles();
     RegistraMetodos();
     ConectaEventos();
-    ConectaCarrito();
     reten_ = std::make_unique<RetenEntrada>(this);
     // "Actualizar Búsqueda" does nothing while a list loads: a press of it then is not kept
     // for afterwards like the rest of the customer's input.
@@ -80,6 +79,7 @@ void fVorn::ConectaEventos() {
     connect(cbt, &KepControl::changed, this, [this] { cbt_Change(); });
     ConectaDetalle();
     ConectaListaPrecios();
+    ConectaCarrito();
 }
 
 void fVorn::setVisible(bool visible) {
@@ -118,8 +118,8 @@ void fVorn::Form_Activate() {
 }
 
 void fVorn::closeEvent(QCloseEvent* event) {
-    // A quantity still in the cart's editor is taken and saved, as leaving the cell would.
-    EditToma(true);
+    // A quantity typed in the cart and not yet saved is saved, as leaving its line would.
+    GuardaLineaCarrito();
     Form_Unload();
     event->accept();
 }

@@ -131,6 +131,10 @@ public:
     void EditColu(int Index, int& k);
     void EditCpoL(int Index, int colu);
     void EditToma(bool fuerza);
+    // Saves the cart line under the cursor now when its quantity was changed (in the editor,
+    // or taken into the line while the cursor stayed on it): before the cart is read whole
+    // or reloaded, and when the window closes.
+    void GuardaLineaCarrito();
     void grd1_grabar(bool& Cancel);
     // Events of the grid array msg and of the editor array tng; they act for the cart only.
     void msg_DblClick(int Index);

@@ -147,7 +147,11 @@ void fVorn::cmdPedi_Click(int Index) {
 
 void fVorn::ArmaCarrito(qint32 prod, const QString& codi, const QString& nomb, double cant,
                         const Currency& prec) {
-    if (!grd1) TomaData1();
+    // The cart as the table holds it now: another instance of the program on this workstation
+    // may have added lines since this grid was loaded, and a product or a line number must
+    // not be taken twice.
+    GuardaLineaCarrito();
+    TomaData1();
     if (UbicGrd1(prod) >= 0) {
         ui().messageBox(MsgIcon::Information, "Imposible Realizar",
                         "El producto ya se encuentra en el carrito.\r\n"
@@ -230,6 +234,15 @@ void fVorn::EditToma(bool fuerza) {
         }
     });
     EditOk = true;
+}
+
+void fVorn::GuardaLineaCarrito() {
+    EditToma(true);
+    const std::shared_ptr<kepGrid> carrito = grd1;
+    if (!carrito) return;
+    // The row check forced on the row the cursor is on: a changed line raises its save.
+    int forzar = -1;
+    carrito->TestCrow(forzar);
 }
 
 void fVorn::grd1_grabar(bool& Cancel) {

@@ -62,13 +62,13 @@ void fVorn::msg_Click(int Index) {
     const int r = msg[0]->Row() - 1;
     if (!(r >= 0 && r <= grd0->LimGS(2))) return;
     kepGrid& g = *grd0;
-    PoneImag(static_cast<qint32>(ValNum(g.Gset(0, r), true).toInt64()));
+    const auto prod = static_cast<qint32>(ValNum(g.Gset(0, r), true).toInt64());
+    PoneImag(prod);
     lblPnom->setText(trimSpaces(g.Gset(2, r).toString()).toUpper());
     // The row as a 32-bit number: a list after "Hay más" has more rows than 16 bits hold.
     PintaMsg(msg[0]->Row(), 0, Variant(false));
     TomaDataProv(NoNulo(g.Gset(9, r)), NoNulo(g.Gset(11, r)));
-    TomaDataPrec(static_cast<qint32>(ValNum(g.Gset(0, r), true).toInt64()),
-                 Currency::fromDouble(ValNum(g.Gset(7, r), true).toDouble()),
+    TomaDataPrec(prod, Currency::fromDouble(ValNum(g.Gset(7, r), true).toDouble()),
                  Currency::fromDouble(ValNum(g.Gset(10, r), true).toDouble()));
     TomaDataEnca();
 }

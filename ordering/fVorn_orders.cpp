@@ -93,6 +93,8 @@ void EnviaMail(const QString& clie, const QString& asunto, const QString& cuerpo
 }
 
 void fVorn::GeneraPedido() {
+    // The order takes the quantities the cart shows, also one typed on the current line.
+    GuardaLineaCarrito();
     const std::shared_ptr<kepGrid> carrito = grd1;  // alive through the road, whatever reloads it
     if (!carrito || ValNum(carrito->MaxMin(1, 0, Variant(true)), true).toDouble() <= 0) {
         ui().messageBox(MsgIcon::Exclamation, QStringLiteral("Imposible Realizar"),

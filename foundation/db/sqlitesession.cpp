@@ -535,7 +535,7 @@ private:
         int identity = 0;
         int keys = 0;
         sqlite3_stmt* st = nullptr;
-        const bool autoincrement = autoincrementTable(schema, table);
+        const bool autoincrement = hasIdentity(schema, table);
         const QString pragma = QStringLiteral("PRAGMA ") + prefix + QStringLiteral("table_info(") + quoted + u')';
         if (autoincrement && sqlite3_prepare_v2(db_, pragma.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW) {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 KepControl::KepControl(QWidget* parent) : QWidget(parent) {}
 
@@ -73,10 +74,7 @@ bool KepControl::eventFilter(QObject* watched, QEvent* event) {
     if (watched != editor_) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && !replaying_) {
         auto* key = static_cast<QKeyEvent*>(event);
-        int shift = 0;
-        if (key->modifiers() & Qt::ShiftModifier) shift |= 1;
-        if (key->modifiers() & Qt::ControlModifier) shift |= 2;
-        if (key->modifiers() & Qt::AltModifier) shift |= 4;
+        int shift = kepShiftState(key->modifiers());
         emit keyDown(kepKeyCode(key->key()), shift);
         const QString text = key->text();
         if (text.isEmpty()) return false;
@@ -104,50 +102,49 @@ bool KepControl::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+namespace {
+
+// Qt keys and the key codes they report, apart from digits, letters and F1-F24.
+constexpr std::pair<int, int> kKeyCodes[] = {
+    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},      {Qt::Key_Return, 13},  {Qt::Key_Shift, 16},
+    {Qt::Key_Control, 17},  {Qt::Key_Alt, 18},     {Qt::Key_Escape, 27},  {Qt::Key_Space, 32},
+    {Qt::Key_PageUp, 33},   {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},    {Qt::Key_Home, 36},
+    {Qt::Key_Left, 37},     {Qt::Key_Up, 38},      {Qt::Key_Right, 39},   {Qt::Key_Down, 40},
+    {Qt::Key_Insert, 45},   {Qt::Key_Delete, 46}};
+
+}  // namespace
+
 int kepKeyCode(int qtKey) {
     if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
         return qtKey;
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 112 + (qtKey - Qt::Key_F1);
-    switch (qtKey) {
-        case Qt::Key_Backspace:
-            return 8;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return 9;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return 13;
-        case Qt::Key_Shift:
-            return 16;
-        case Qt::Key_Control:
-            return 17;
-        case Qt::Key_Alt:
-            return 18;
-        case Qt::Key_Escape:
-            return 27;
-        case Qt::Key_Space:
-            return 32;
-        case Qt::Key_PageUp:
-            return 33;
-        case Qt::Key_PageDown:
-            return 34;
-        case Qt::Key_End:
-            return 35;
-        case Qt::Key_Home:
-            return 36;
-        case Qt::Key_Left:
-            return 37;
-        case Qt::Key_Up:
-            return 38;
-        case Qt::Key_Right:
-            return 39;
-        case Qt::Key_Down:
-            return 40;
-        case Qt::Key_Insert:
-            return 45;
-        case Qt::Key_Delete:
-            return 46;
-        default:
-            return 0;
-    }
+    if (qtKey == Qt::Key_Backtab) return 9;
+    if (qtKey == Qt::Key_Enter) return 13;
+    for (const auto& [key, code] : kKeyCodes)
+        if (key == qtKey) return code;
+    return 0;
+}
+
+int qtKeyOf(int code) {
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) return code;
+    if (code >= 112 && code <= 135) return Qt::Key_F1 + (code - 112);
+    for (const auto& [key, c] : kKeyCodes)
+        if (c == code) return key;
+    return Qt::Key_unknown;
+}
+
+int kepShiftState(Qt::KeyboardModifiers mods) {
+    int shift = 0;
+    if (mods & Qt::ShiftModifier) shift |= 1;
+    if (mods & Qt::ControlModifier) shift |= 2;
+    if (mods & Qt::AltModifier) shift |= 4;
+    return shift;
+}
+
+Qt::KeyboardModifiers kepModifiers(int shift) {
+    Qt::KeyboardModifiers mods;
+    if (shift & 1) mods |= Qt::ShiftModifier;
+    if (shift & 2) mods |= Qt::ControlModifier;
+    if (shift & 4) mods |= Qt::AltModifier;
+    return mods;
 }

@@ -100,3 +100,8 @@ private:
 
 // The key code a key-down event reports for a Qt key (Windows virtual-key numbering).
 int kepKeyCode(int qtKey);
+// The Qt key of a key code (Qt::Key_unknown for a code no key reports).
+int qtKeyOf(int code);
+// The shift state a key event reports (1 Shift, 2 Ctrl, 4 Alt), and back.
+int kepShiftState(Qt::KeyboardModifiers mods);
+Qt::KeyboardModifiers kepModifiers(int shift);

@@ -33,6 +33,19 @@ DataMatrix rows(std::initializer_list<std::vector<Variant>> list) {
 
 }  // namespace
 
+// Key codes and Qt keys map both ways: what a handler puts in place of a key is the key
+// that reports that code.
+TEST(KepKeyCode, CodesAndQtKeysMapBothWays) {
+    for (int key : {int(Qt::Key_Backspace), int(Qt::Key_Tab), int(Qt::Key_Return), int(Qt::Key_Escape),
+                    int(Qt::Key_Space), int(Qt::Key_Left), int(Qt::Key_Down), int(Qt::Key_Delete),
+                    int(Qt::Key_F1), int(Qt::Key_F12), int(Qt::Key_0), int(Qt::Key_Z)})
+        EXPECT_EQ(qtKeyOf(kepKeyCode(key)), key) << key;
+    EXPECT_EQ(kepKeyCode(Qt::Key_Enter), 13);
+    EXPECT_EQ(kepKeyCode(Qt::Key_Backtab), 9);
+    EXPECT_EQ(qtKeyOf(0), int(Qt::Key_unknown));
+    for (int shift = 0; shift < 8; ++shift) EXPECT_EQ(kepShiftState(kepModifiers(shift)), shift);
+}
+
 TEST(KepControls, ChangeDoesNotLoopWhenHandlerWritesBack) {
     Keptxt txt;
     Keptxb txb;

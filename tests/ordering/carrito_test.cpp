@@ -309,8 +309,36 @@ TEST_F(Carrito, PastedJunkAndNegativeQuantitiesAreNotSaved) {
     EXPECT_TRUE(ui.boxes.isEmpty());
 }
 
-// Closing the window with a quantity typed but not yet taken keeps it, as leaving the cell would.
-TEST_F(Carrito, AQuantityTypedWhenTheWindowClosesIsSaved) {
+// A quantity typed and left on its line (the editor closed by a click on another column of
+// the same line, or still open) is what the cart holds when a product is added, when the
+// order is generated and when the window closes.
+TEST_F(Carrito, AQuantityTypedAndLeftOnItsLineIsSavedBeforeAddingOrderingAndClosing) {
+    llena(3);
+    clic(cart(), 1, 2);
+    escribe("4");
+    clic(cart(), 1, 0);
+    ASSERT_FALSE(editor()->isVisible());
+    ASSERT_EQ(celdaCarrito(1, 2), "4");
+    agrega(productosDistintos(1)[0]);
+    EXPECT_EQ(cantidadGuardada(1), 4);
+    EXPECT_EQ(celdaCarrito(1, 2), "4");
+
+    clic(cart(), 2, 2);
+    escribe("7");
+    clic(cart(), 2, 1);
+    ASSERT_EQ(celdaCarrito(2, 2), "7");
+    const int antes = ui.boxes.size();
+    clic(f->cmdPedi[2]);
+    ASSERT_GT(ui.boxes.size(), antes);
+    EXPECT_TRUE(ui.boxes[antes].text.startsWith("Pedido Generado bajo el Nro: "));
+    const QString pedido = demo.value("SELECT MAX(pedi) FROM ZQW_VORN.PediEnca");
+    EXPECT_EQ(demo.value("SELECT CAST(cant AS INTEGER) FROM ZQW_VORN.PediItem WHERE pedi=" + pedido +
+                         " AND orde=1"),
+              "4");
+    EXPECT_EQ(demo.value("SELECT CAST(cant AS INTEGER) FROM ZQW_VORN.PediItem WHERE pedi=" + pedido +
+                         " AND orde=2"),
+              "7");
+
     llena(2);
     clic(cart(), 2, 2);
     escribe("8");
@@ -318,6 +346,19 @@ TEST_F(Carrito, AQuantityTypedWhenTheWindowClosesIsSaved) {
     f->close();
     vacia();
     EXPECT_EQ(cantidadGuardada(2), 8);
+
+    f = std::make_unique<fVorn>();
+    f->msClie = cliente;
+    f->msClieNom = "Taller Norte";
+    abre();
+    QApplication::setActiveWindow(f.get());
+    vacia();
+    clic(cart(), 1, 2);
+    escribe("9");
+    clic(cart(), 1, 0);
+    f->close();
+    vacia();
+    EXPECT_EQ(cantidadGuardada(1), 9);
     EXPECT_EQ(ui.ended, 0);
 }
 
@@ -474,6 +515,25 @@ TEST_F(Carrito, AQuantitySavedOnALineRemovedElsewhereWritesNoJunkLine) {
     EXPECT_EQ(celdaCarrito(2, 1), "Linea 3");
     EXPECT_EQ(ui.ended, 0);
     otra.close();
+}
+
+// A line that another instance on this workstation added after this cart was shown is seen
+// when adding: its product is refused and its line number is not given twice.
+TEST_F(Carrito, ALineAddedByAnotherInstanceIsSeenWhenAdding) {
+    const QList<int> r = productosDistintos(2);
+    demo.exec(QStringLiteral("INSERT INTO ZQW_VORN.PediItemCar (fsis,maqu,clie,orde,prod,codi,nomb,"
+                             "cant,prec,pedi) VALUES ('20240101 10:00:00','TEST','%1',1,%2,'X','x',"
+                             "1,1,0)")
+                  .arg(cliente, prodDeLista(r[0])));
+    agrega(r[0]);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].title, "Imposible Realizar");
+    agrega(r[1]);
+    const auto guardadas = lineas();
+    ASSERT_EQ(guardadas.size(), 2);
+    EXPECT_EQ(guardadas[1][0], "2");
+    EXPECT_EQ(guardadas[1][1], prodDeLista(r[1]));
+    EXPECT_EQ(celdaCarrito(1, 0), "X");
 }
 
 // Product ids past 16 bits are added and found in the cart as they are.

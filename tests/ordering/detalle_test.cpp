@@ -17,22 +17,13 @@ constexpr std::uint32_t kMarcado = 0xFFFF6A;
 constexpr std::uint32_t kVentana = 0x80000005;
 constexpr std::uint32_t kRayado = 0x8000000F;
 
-// A press and a release of the left button at `p` of `w`; posted or delivered at once.
-void clicEn(QWidget* w, QPoint p, bool encolado = false) {
+// A press and a release of the left button at `p` of `w`, posted: they arrive once events run.
+void clicEncolado(QWidget* w, QPoint p) {
     const QPointF local(p), global(w->mapToGlobal(p));
-    auto* press = new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
-                                  Qt::LeftButton, Qt::NoModifier);
-    auto* release = new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
-                                    Qt::NoButton, Qt::NoModifier);
-    if (encolado) {
-        QApplication::postEvent(w, press);
-        QApplication::postEvent(w, release);
-        return;
-    }
-    QApplication::sendEvent(w, press);
-    QApplication::sendEvent(w, release);
-    delete press;
-    delete release;
+    QApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                                               Qt::LeftButton, Qt::NoModifier));
+    QApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                                               Qt::NoButton, Qt::NoModifier));
 }
 
 QString hoyMas(int dias) {
@@ -49,7 +40,7 @@ protected:
         return g->visualRect(i).center();
     }
     void clic(int fila, int col = 1) {
-        clicEn(f->msg[0]->viewport(), punto(fila, col));
+        ::clic(f->msg[0]->viewport(), punto(fila, col));
         vacia();
     }
     // The background of every cell of a data row, or 1 when the cells differ.
@@ -133,7 +124,7 @@ TEST_F(DetalleProducto, ClicksOffTheRowsChangeNothing) {
     const QStringList antes = detalle();
     EXPECT_EQ(f->FilaPintada[0].toInt(), 3);
     // The title row.
-    clicEn(f->msg[0]->horizontalHeader()->viewport(), QPoint(40, 5));
+    ::clic(f->msg[0]->horizontalHeader()->viewport(), QPoint(40, 5));
     vacia();
     EXPECT_EQ(detalle(), antes);
     // Another grid's click.
@@ -147,7 +138,7 @@ TEST_F(DetalleProducto, ClicksOffTheRowsChangeNothing) {
     ASSERT_LT(filas(), 5);
     const QStringList corta = detalle();
     EXPECT_EQ(f->FilaPintada[0].toString(), QString());  // the search forgot the row
-    clicEn(f->msg[0]->viewport(), QPoint(40, f->msg[0]->viewport()->height() - 5));
+    ::clic(f->msg[0]->viewport(), QPoint(40, f->msg[0]->viewport()->height() - 5));
     vacia();
     EXPECT_EQ(detalle(), corta);
 
@@ -155,8 +146,8 @@ TEST_F(DetalleProducto, ClicksOffTheRowsChangeNothing) {
     busca("NO-EXISTE-ZZZ");
     ASSERT_EQ(filas(), 0);
     const QStringList vacia_ = detalle();
-    clicEn(f->msg[0]->viewport(), QPoint(40, 10));
-    clicEn(f->msg[0]->viewport(), QPoint(40, 60));
+    ::clic(f->msg[0]->viewport(), QPoint(40, 10));
+    ::clic(f->msg[0]->viewport(), QPoint(40, 60));
     vacia();
     f->msg_Click(0);
     EXPECT_EQ(detalle(), vacia_);
@@ -322,7 +313,7 @@ TEST_F(DetalleProducto, ClicksWhileTheListLoadsWaitForTheNewList) {
         int siguiente = 0;
         ui.onPump = [&] {
             if (f->Cargando && siguiente < puntos.size())
-                clicEn(f->msg[0]->viewport(), puntos[siguiente++], true);
+                clicEncolado(f->msg[0]->viewport(), puntos[siguiente++]);
         };
         if (vuelta == 0)
             f->lblR_Click();

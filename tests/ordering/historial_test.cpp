@@ -6,7 +6,6 @@
 #include "smtpprueba.h"
 #include "teclas.h"
 
-#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTabBar>
 
@@ -395,12 +394,7 @@ TEST_F(Historial, ATabClickedWhileTheProductListLoadsIsShownAfterIt) {
     int fila = 0;
     ui.onPump = [&] {
         if (++fila != 10) return;
-        const QPointF punto = barra->tabRect(1).center();
-        for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(tipo, punto, barra->mapToGlobal(punto), Qt::LeftButton,
-                          tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(barra, &e);
-        }
+        clic(barra, barra->tabRect(1).center());
         EXPECT_EQ(f->stab->currentIndex(), 0);  // held
     };
     f->cmdAB->click();

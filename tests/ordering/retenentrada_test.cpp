@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,16 +26,6 @@ struct Ventana {
     }
 };
 
-void pulsa(QWidget* w) {
-    const QPointF p(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent a(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                  Qt::NoModifier);
-    QApplication::sendEvent(w, &a);
-    QMouseEvent b(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton,
-                  Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &b);
-}
-
 }  // namespace
 
 TEST(RetenEntrada, HoldsKeysAndClicksUntilTheLastHoldEnds) {
@@ -45,7 +34,7 @@ TEST(RetenEntrada, HoldsKeysAndClicksUntilTheLastHoldEnds) {
     reten.retener();
     reten.retener();
     teclea(v.edit, "ab");
-    pulsa(v.boton);
+    clic(v.boton);
     EXPECT_EQ(v.edit->text(), "");
     EXPECT_EQ(v.clicks, 0);
     EXPECT_EQ(reten.retenidos(), 6);
@@ -86,13 +75,13 @@ TEST(RetenEntrada, InputToADiscardedControlIsDroppedNotKept) {
     RetenEntrada reten(&v.w);
     reten.descarta(v.boton);
     reten.retener();
-    pulsa(v.boton);
+    clic(v.boton);
     teclea(v.edit, "a");
     EXPECT_EQ(reten.retenidos(), 2);  // only the key press and release
     reten.soltar();
     QApplication::processEvents();
     EXPECT_EQ(v.clicks, 0);
     EXPECT_EQ(v.edit->text(), "a");
-    pulsa(v.boton);  // no hold: the button works
+    clic(v.boton);  // no hold: the button works
     EXPECT_EQ(v.clicks, 1);
 }

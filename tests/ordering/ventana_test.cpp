@@ -212,14 +212,8 @@ TEST_F(VentanaPrincipal, TypingAndClosingWhileAListLoadsWaitForTheLoad) {
         f->txtBus[1]->editor()->setFocus();
         teclea(f->txtBus[1]->editor(), "a");
         f->cmdAB->click();
-        for (QWidget* boton : {static_cast<QWidget*>(f->cmdPedi[3]), static_cast<QWidget*>(f->cmdAB)}) {
-            for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-                QMouseEvent e(tipo, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                              tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-                QApplication::sendEvent(boton, &e);
-            }
-        }
+        for (QWidget* boton : {static_cast<QWidget*>(f->cmdPedi[3]), static_cast<QWidget*>(f->cmdAB)})
+            clic(boton, QPointF(5, 5));
         cerro = f->close();
         EXPECT_TRUE(f->Cargando);
         EXPECT_EQ(f->txtBus[1]->v().toString(), "");  // held

@@ -20,9 +20,8 @@ inline void teclea(QWidget* w, const QString& texto) {
     for (QChar c : texto) pulsa(w, 0, QString(c));
 }
 
-// A left click in the middle of a widget, as the mouse would.
-inline void clic(QWidget* w) {
-    const QPointF p(w->width() / 2.0, w->height() / 2.0);
+// A left click at `p` of a widget, as the mouse would.
+inline void clic(QWidget* w, QPointF p) {
     QMouseEvent a(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
                   Qt::NoModifier);
     QApplication::sendEvent(w, &a);
@@ -30,3 +29,6 @@ inline void clic(QWidget* w) {
                   Qt::NoModifier);
     QApplication::sendEvent(w, &b);
 }
+
+// A left click in the middle of a widget.
+inline void clic(QWidget* w) { clic(w, QPointF(w->width() / 2.0, w->height() / 2.0)); }
