@@ -111,7 +111,7 @@ public:
     void PoneImag(qint32 prod);
     // Highlights absolute row r of msg(g) and restores the row highlighted before to its
     // stripe; with SoloBlanco True only restores.
-    void PintaMsg(qint16 r, qint16 g, const Variant& SoloBlanco = Variant());
+    void PintaMsg(qint32 r, qint16 g, const Variant& SoloBlanco = Variant());
     void TomaDataProv(const QString& prov, const QString& nota);
     void TomaDataPrec(qint32 prod, Currency prec, Currency piva);
     void CalcTota();

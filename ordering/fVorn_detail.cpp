@@ -65,7 +65,8 @@ void fVorn::msg_Click(int Index) {
     const auto prod = static_cast<qint32>(ValNum(g.Gset(0, r), true).toInt64());
     PoneImag(prod);
     lblPnom->setText(trimSpaces(g.Gset(2, r).toString()).toUpper());
-    PintaMsg(static_cast<qint16>(msg[0]->Row()), 0, Variant(false));
+    // The row as a 32-bit number: a list after "Hay más" has more rows than 16 bits hold.
+    PintaMsg(msg[0]->Row(), 0, Variant(false));
     TomaDataProv(NoNulo(g.Gset(9, r)), NoNulo(g.Gset(11, r)));
     TomaDataPrec(prod, Currency::fromDouble(ValNum(g.Gset(7, r), true).toDouble()),
                  Currency::fromDouble(ValNum(g.Gset(10, r), true).toDouble()));
@@ -100,7 +101,7 @@ void fVorn::PoneImag(qint32 prod) {
     datos.CloseQ();
 }
 
-void fVorn::PintaMsg(qint16 r, qint16 g, const Variant& SoloBlanco) {
+void fVorn::PintaMsg(qint32 r, qint16 g, const Variant& SoloBlanco) {
     FlexGrid& grilla = *msg[static_cast<size_t>(g)];
     const int cc = grilla.Col();
     std::uint32_t color = kFondoVentana;

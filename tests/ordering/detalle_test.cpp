@@ -331,6 +331,29 @@ TEST_F(DetalleProducto, ClicksWhileTheListLoadsWaitForTheNewList) {
     EXPECT_EQ(ui.ended, 0);
 }
 
+TEST_F(DetalleProducto, ARowFarDownALongListIsShownAndHighlighted) {
+    // "Hay más" on a large catalogue loads tens of thousands of rows: a click far down the
+    // list works like one on the first rows.
+    demo.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<33000) "
+              "INSERT INTO Productos (prod,codi,nomb,pmar,rubr,coem,prec,piva,nota,acti,list) "
+              "SELECT 900000+i,printf('ZZ-%05d',i),'Repuesto '||i,NULL,NULL,'',100+i,21,'',1,1 "
+              "FROM n");
+    abre();
+    f->txtR->setV(Variant("40000"));
+    f->cmdAB->click();
+    vacia();
+    ASSERT_GT(filas(), 33000);
+    const int r = filas() - 2;
+    clic(r);
+    EXPECT_EQ(f->FilaPintada[0].toInt(), r + 1);
+    EXPECT_EQ(fondo(r), kMarcado);
+    EXPECT_EQ(f->lblPnom->text(), celda(r, 1).trimmed().toUpper());
+    clic(r - 1);
+    EXPECT_EQ(fondo(r), kVentana);
+    EXPECT_EQ(fondo(r - 1), kMarcado);
+    EXPECT_EQ(ui.ended, 0);
+}
+
 TEST_F(DetalleProducto, BuildsItsStatementsAsTheServerTakesThem) {
     abre();
     const QString notas =
