@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kCarrito = 1;  // index of the cart in the grid array msg and the editor array tng
@@ -207,8 +209,10 @@ void fVorn::EditColu(int Index, int& k) {
 
 void fVorn::EditCpoL(int Index, int colu) {
     ConTrampa("fVorn", "EditCpoL", [&] {
+        // The cart shows whole quantities: the quantity taken is the one shown, never a
+        // fraction hidden behind it (less than a half makes 0, which is refused).
         if (Index == kCarrito && colu == kColCantidad)
-            grd1->setRegi(5, ValNum(tng[kCarrito]->v(), true));
+            grd1->setRegi(5, Variant(std::round(ValNum(tng[kCarrito]->v(), true).toDouble())));
     });
 }
 

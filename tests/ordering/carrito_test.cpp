@@ -279,13 +279,14 @@ TEST_F(Carrito, EscZeroBlankAndCellsWithoutAQuantityChangeNothing) {
 }
 
 // Pasted text obeys the same rule as typed keys: a number in exponent form, control
-// characters or a sign that makes the quantity negative never reach the table.
-TEST_F(Carrito, PastedJunkAndNegativeQuantitiesAreNotSaved) {
+// characters or a sign that makes the quantity negative never reach the table; a fraction is
+// taken as the whole number the cart shows, so that what is ordered is what is seen.
+TEST_F(Carrito, PastedJunkNegativeAndFractionalQuantities) {
     llena(2, 2);
     const struct {
         QString pegado;
         double guardada;
-    } casos[] = {{"9e99", 2}, {"1e-9", 2}, {QStringLiteral("7\t\x01\r\n3"), 2}, {"-5", 2}, {"12", 12}};
+    } casos[] = {{"9e99", 2}, {"1e-9", 2}, {QStringLiteral("7\t\x01\r\n3"), 2}, {"-5", 2}, {"12", 12}, {"0,4", 12}, {"2,5", 3}, {"1.6", 2}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.pegado.toStdString());
         clic(cart(), 1, 2);
