@@ -50,14 +50,8 @@ protected:
         const auto prods = demo.query(
             QStringLiteral("SELECT prod,codi FROM Productos ORDER BY prod DESC LIMIT %1").arg(n));
         for (int i = 0; i < n; ++i)
-            demo.exec(QStringLiteral("INSERT INTO ZQW_VORN.PediItemCar "
-                                     "(fsis,maqu,clie,orde,prod,codi,nomb,cant,prec,pedi) VALUES "
-                                     "('20240101 10:00:00','TEST','%1',%2,%3,'%4','Linea %2',%5,"
-                                     "10,0)")
-                          .arg(cliente)
-                          .arg(i + 1)
-                          .arg(prods[i][0], prods[i][1])
-                          .arg(cant));
+            agregaLineaCarrito(i + 1, prods[i][0], prods[i][1], QStringLiteral("Linea %1").arg(i + 1),
+                               QString::number(cant), "10");
         f->TomaData1();
         vacia();
     }
@@ -492,10 +486,7 @@ TEST_F(Carrito, TheCartSurvivesARestart) {
 TEST_F(Carrito, AQuantitySavedOnALineRemovedElsewhereWritesNoJunkLine) {
     llena(3);
     fVorn otra;
-    otra.msClie = cliente;
-    otra.msClieNom = "Taller Norte";
-    otra.show();
-    vacia();
+    abreOtraInstancia(otra);
     QApplication::setActiveWindow(&otra);
     otra.msg[1]->setFocus();
     otra.msg[1]->SetRow(2);
@@ -523,10 +514,7 @@ TEST_F(Carrito, AQuantitySavedOnALineRemovedElsewhereWritesNoJunkLine) {
 TEST_F(Carrito, LinesOrderedByAnotherInstanceAreNeitherChangedNorRemoved) {
     llena(3);
     fVorn otra;
-    otra.msClie = cliente;
-    otra.msClieNom = "Taller Norte";
-    otra.show();
-    vacia();
+    abreOtraInstancia(otra);
     otra.cmdPedi[2]->click();
     vacia();
     const QString pedido = demo.value("SELECT MAX(pedi) FROM ZQW_VORN.PediEnca");
@@ -552,10 +540,7 @@ TEST_F(Carrito, LinesOrderedByAnotherInstanceAreNeitherChangedNorRemoved) {
 // when adding: its product is refused and its line number is not given twice.
 TEST_F(Carrito, ALineAddedByAnotherInstanceIsSeenWhenAdding) {
     const QList<int> r = productosDistintos(2);
-    demo.exec(QStringLiteral("INSERT INTO ZQW_VORN.PediItemCar (fsis,maqu,clie,orde,prod,codi,nomb,"
-                             "cant,prec,pedi) VALUES ('20240101 10:00:00','TEST','%1',1,%2,'X','x',"
-                             "1,1,0)")
-                  .arg(cliente, prodDeLista(r[0])));
+    agregaLineaCarrito(1, prodDeLista(r[0]), "X", "x", "1", "1");
     agrega(r[0]);
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].title, "Imposible Realizar");

@@ -364,10 +364,7 @@ TEST_F(Historial, AnOrderGeneratedInTheWindowShowsInBothTabs) {
     // The customer's cart of one line, then "Generar Pedido".
     const auto p = demo.query("SELECT prod,codi,nomb,prec FROM Productos WHERE acti=1 AND prec>0 ORDER BY prod LIMIT 1");
     ASSERT_EQ(p.size(), 1);
-    demo.exec(QStringLiteral("INSERT INTO ZQW_VORN.PediItemCar (fsis,maqu,clie,orde,prod,codi,nomb,cant,prec,pedi) "
-                             "VALUES ('20261212 10:00:00','TEST','%1',1,%2,'%3','%4',7,%5,0)")
-                  .arg(cliente, p[0][0], QString(p[0][1]).replace("'", "''"), QString(p[0][2]).replace("'", "''"),
-                       p[0][3]));
+    agregaLineaCarrito(1, p[0][0], p[0][1], p[0][2], "7", p[0][3]);
     f->stab->setCurrentIndex(0);
     f->TomaData1();
     f->cmdPedi[2]->click();

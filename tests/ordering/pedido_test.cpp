@@ -25,13 +25,7 @@ protected:
 
     // A cart line written as the cart writes it.
     void agregaLinea(int orde, const Producto& p, int cant) {
-        demo.exec(QStringLiteral("INSERT INTO ZQW_VORN.PediItemCar (fsis,maqu,clie,orde,prod,codi,nomb,cant,prec,pedi) "
-                                 "VALUES ('20260101 10:00:00','TEST','%1',%2,%3,'%4','%5',%6,%7,0)")
-                      .arg(cliente)
-                      .arg(orde)
-                      .arg(p.prod, QString(p.codi).replace("'", "''"), QString(p.nomb).replace("'", "''"))
-                      .arg(cant)
-                      .arg(p.prec));
+        agregaLineaCarrito(orde, p.prod, p.codi, p.nomb, QString::number(cant), p.prec);
     }
     // The cart of lines 1, 2 and 4 (line 3 was removed earlier), loaded in the window.
     void carritoDeTres() {

@@ -262,9 +262,7 @@ TEST_F(VentanaPrincipal, UpdateButtonDoesNothingWhileLoading) {
 
 TEST_F(VentanaPrincipal, FirstActivationShowsTheKeptCartAndLaterActivationsReloadNothing) {
     const QString prod = demo.value("SELECT prod FROM Productos ORDER BY prod LIMIT 1");
-    demo.exec(QStringLiteral("INSERT INTO ZQW_VORN.PediItemCar (fsis,maqu,clie,orde,prod,codi,nomb,cant,prec,pedi) "
-                             "VALUES ('20240101 10:00:00','TEST','%1',1,%2,'KEPT-1','Kept line',3,10,0)")
-                  .arg(cliente, prod));
+    agregaLineaCarrito(1, prod, "KEPT-1", "Kept line", "3", "10");
     abre();
     EXPECT_EQ(f->msg[1]->TextMatrix(1, 0), "KEPT-1");
     auto carrito = f->grd1;

@@ -76,6 +76,25 @@ protected:
     // Data rows shown: an empty list leaves only the title row.
     int filas() const { return f->msg[0]->Rows() == 1 ? 0 : f->grd0->LimGS(2) + 1; }
     QString celda(int fila, int col) const { return f->msg[0]->TextMatrix(fila + 1, col); }
+    // One open cart line of this workstation ("TEST") and customer, written straight into the
+    // table (quotes in the texts doubled); the window shows it at its next cart load.
+    void agregaLineaCarrito(int orde, const QString& prod, const QString& codi, const QString& nomb,
+                            const QString& cant, const QString& prec) const {
+        demo.exec(QStringLiteral("INSERT INTO ZQW_VORN.PediItemCar "
+                                 "(fsis,maqu,clie,orde,prod,codi,nomb,cant,prec,pedi) VALUES "
+                                 "('20240101 10:00:00','TEST','%1',%2,%3,'%4','%5',%6,%7,0)")
+                      .arg(cliente)
+                      .arg(orde)
+                      .arg(prod, QString(codi).replace("'", "''"), QString(nomb).replace("'", "''"),
+                           cant, prec));
+    }
+    // A second instance of the window on this workstation and customer, shown.
+    void abreOtraInstancia(fVorn& otra) const {
+        otra.msClie = cliente;
+        otra.msClieNom = "Taller Norte";
+        otra.show();
+        vacia();
+    }
     // The last block of Error.log (from its last " - (" line); empty when there is no log.
     QString ultimoError() const {
         QFile log(cwd.file("Error.log"));
