@@ -18,9 +18,7 @@ QString ArmaFiltro(const std::function<Variant(const QString& tag)>& valorDeTag)
     return filtro;
 }
 
-namespace {
-
-void ArmaJoins() {
+void AgregaJoinsProductos() {
     AgregaSQL(QStringLiteral("FROM Productos p"), false);
     AgregaSQL(QStringLiteral("LEFT JOIN MarcasProductos m ON p.pmar=m.pmar"), false);
     AgregaSQL(QStringLiteral("LEFT JOIN ProdMarca AS pm ON p.prod=pm.prod"), false);
@@ -28,12 +26,10 @@ void ArmaJoins() {
     AgregaSQL(QStringLiteral("LEFT JOIN Rubros AS r ON p.rubr=r.rubr"), false);
 }
 
-}  // namespace
-
 void ArmaSQLdata(bool cont, const QString& filt, qint64 limite) {
     if (cont) {
         AgregaSQL(QStringLiteral("SELECT COUNT(*)"), true);
-        ArmaJoins();
+        AgregaJoinsProductos();
         AgregaSQL(filt, false);
         return;
     }
@@ -42,7 +38,7 @@ void ArmaSQLdata(bool cont, const QString& filt, qint64 limite) {
     AgregaSQL(QStringLiteral("r.nomb rnom,p.coem,p.prec,"), false);
     AgregaSQL(QStringLiteral("Row_Number() Over (Order By p.codi,a.nomb) AS orde,"), false);
     AgregaSQL(QStringLiteral("m.pmar prov,p.piva,p.nota"), false);
-    ArmaJoins();
+    AgregaJoinsProductos();
     AgregaSQL(filt, false);
     AgregaSQL(QStringLiteral("ORDER BY p.codi,a.nomb"), false);
 }

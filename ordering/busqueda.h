@@ -28,8 +28,13 @@ inline constexpr char16_t kCondicionFija[] =
 // value (read by tag) is not blank and holds none of "%", "'" and "´".
 QString ArmaFiltro(const std::function<Variant(const QString& tag)>& valorDeTag);
 
+// Adds to SQLcmd the FROM line and the joins over which the product list and the price list
+// select: product, brand, car makes (one row per car make), category.
+void AgregaJoinsProductos();
+
 // Writes into SQLcmd the count statement (`cont`) or the list statement of at most `limite`
-// rows, with the clause `filt`; each line ends in CR LF.
+// rows, with the clause `filt`; each line ends in CR LF. The list's columns are those of
+// FilaProducto (filas.h), in its order.
 void ArmaSQLdata(bool cont, const QString& filt, qint64 limite);
 
 // The row limit as the list statement takes it: the box's value read as a number, cut to a

@@ -33,11 +33,19 @@ class LoadedWindow;
 // The main window: the logged-in customer searches products, sees their detail, fills the
 // cart, generates orders, follows the order history and exports the price list.
 //
-// The class is split by concern: fVorn.cpp (frame: load, activation, unload, combos, lock,
-// note timer, support), fVorn_layout.cpp (the controls), fVorn_resize.cpp (anchors),
-// fVorn_grids.cpp (the four grid views and the product list's cell callbacks),
-// fVorn_search.cpp (product search), fVorn_detail.cpp, fVorn_cart.cpp, fVorn_history.cpp and
-// fVorn_pricelist.cpp.
+// The class is split by concern:
+//   fVorn.cpp            frame: creation, load, activation, unload, combos, lock, note timer,
+//                        support
+//   fVorn_layout.cpp     the controls at design time
+//   fVorn_resize.cpp     the layout when the window is resized (anchors)
+//   fVorn_grids.cpp      the four grid views and the product list's cell callbacks
+//   fVorn_search.cpp     product search (its statements in busqueda.cpp)
+//   fVorn_detail.cpp     product detail: picture, notes, prices, highlighted row
+//   fVorn_cart.cpp       the cart and its quantity editing
+//   fVorn_orders.cpp     order generation and the order mail
+//   fVorn_history.cpp    order history and the lines of one order
+//   fVorn_pricelist.cpp  CSV price list
+// The grid records read by field are laid out in filas.h.
 class fVorn : public QMainWindow {
     Q_OBJECT
 public:

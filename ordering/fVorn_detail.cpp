@@ -6,6 +6,7 @@
 #include "fVorn.h"
 
 #include "db/stream.h"
+#include "filas.h"
 #include "flexgrid.h"
 #include "formato.h"
 #include "globals.h"
@@ -62,14 +63,15 @@ void fVorn::msg_Click(int Index) {
     const int r = msg[0]->Row() - 1;
     if (!(r >= 0 && r <= grd0->LimGS(2))) return;
     kepGrid& g = *grd0;
-    const auto prod = static_cast<qint32>(ValNum(g.Gset(0, r), true).toInt64());
+    const auto prod = static_cast<qint32>(ValNum(g.Gset(FilaProducto::prod, r), true).toInt64());
     PoneImag(prod);
-    lblPnom->setText(trimSpaces(g.Gset(2, r).toString()).toUpper());
+    lblPnom->setText(trimSpaces(g.Gset(FilaProducto::nomb, r).toString()).toUpper());
     // The row as a 32-bit number: a list after "Hay más" has more rows than 16 bits hold.
     PintaMsg(msg[0]->Row(), 0, Variant(false));
-    TomaDataProv(NoNulo(g.Gset(9, r)), NoNulo(g.Gset(11, r)));
-    TomaDataPrec(prod, Currency::fromDouble(ValNum(g.Gset(7, r), true).toDouble()),
-                 Currency::fromDouble(ValNum(g.Gset(10, r), true).toDouble()));
+    TomaDataProv(NoNulo(g.Gset(FilaProducto::prov, r)), NoNulo(g.Gset(FilaProducto::nota, r)));
+    TomaDataPrec(prod,
+                 Currency::fromDouble(ValNum(g.Gset(FilaProducto::prec, r), true).toDouble()),
+                 Currency::fromDouble(ValNum(g.Gset(FilaProducto::piva, r), true).toDouble()));
     TomaDataEnca();
 }
 
@@ -111,8 +113,9 @@ void fVorn::PintaMsg(qint32 r, qint16 g, const Variant& SoloBlanco) {
         grilla.SetRow(static_cast<int>(pintada));
         // The stripe is that of the product list, whichever grid is painted.
         const int n = grilla.Row() - 1;
-        if (grd0 && n <= grd0->LimGS(2) && !trimSpaces(grd0->Gset(1, n).toString()).isEmpty() &&
-            ValNum(grd0->Gset(8, n), true).toInt64() % 2 == 0)
+        if (grd0 && n <= grd0->LimGS(2) &&
+            !trimSpaces(grd0->Gset(FilaProducto::codi, n).toString()).isEmpty() &&
+            ValNum(grd0->Gset(FilaProducto::orde, n), true).toInt64() % 2 == 0)
             color = kFondoRayado;
         for (int c = 0; c < grilla.Cols(); ++c) {
             grilla.SetCol(c);

@@ -2,6 +2,7 @@
 
 #include "fVorn.h"
 
+#include "filas.h"
 #include "flexgrid.h"
 #include "ejecutasql.h"
 #include "formato.h"
@@ -34,15 +35,16 @@ void tiposCampo(kepGrid& g, std::initializer_list<std::pair<int, int>> tipos) {
 }
 
 // The text of a product-list cell: the value as stored, or empty when it is blank.
-QString textoCampo(const std::vector<Variant>& regi, int campo) {
+QString textoCampo(const std::vector<Variant>& regi, FilaProducto::Campo campo) {
     const Variant& v = regi[static_cast<size_t>(campo)];
     return v.isBlank() ? QString() : v.toString();
 }
 
 // Every second product row (by its running number) is striped, when it has a code.
 void rayado(const std::vector<Variant>& regi, Variant& estilo) {
-    if (trimSpaces(regi[1].toString()).isEmpty()) return;
-    if (ValNum(regi[8], true).toInt64() % 2 == 0) estilo = Variant("BackColo&H8000000F");
+    if (trimSpaces(regi[FilaProducto::codi].toString()).isEmpty()) return;
+    if (ValNum(regi[FilaProducto::orde], true).toInt64() % 2 == 0)
+        estilo = Variant("BackColo&H8000000F");
 }
 
 }  // namespace
@@ -76,8 +78,11 @@ void fVorn::DefiGrid0(bool Refresh, int difW) {
         g.tituG("Rubro", 2500, -1, 9, "Colo4");
         g.tituG("OEM", 1800, -1, 9, "Colo5");
         g.tituG("Precio", 1300, -1, 9, "Colo6");
-        tiposCampo(g, {{0, 1}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 1}, {9, 1},
-                       {10, 1}, {11, 0}});
+        // The running number keeps the type the engine gives a field not set.
+        tiposCampo(g, {{FilaProducto::prod, 1}, {FilaProducto::codi, 0}, {FilaProducto::nomb, 0},
+                       {FilaProducto::amar, 0}, {FilaProducto::pmar, 0}, {FilaProducto::rnom, 0},
+                       {FilaProducto::coem, 0}, {FilaProducto::prec, 1}, {FilaProducto::prov, 1},
+                       {FilaProducto::piva, 1}, {FilaProducto::nota, 0}});
         g.setColAco(1);
         g.Acomoda(330);
     });
@@ -89,10 +94,12 @@ void fVorn::DefiGrid1() {
         kepGrid& g = *grd1;
         // Each line the cursor leaves changed is saved at once.
         connect(grd1.get(), &kepGrid::grabar, this, [this](bool& Cancel) { grd1_grabar(Cancel); });
-        g.tituG(QString::fromUtf16(u"Código"), 1500, 3, 1, QString());
-        g.tituG("Nombre", 2000, 4, 1, QString());
-        g.tituG("Cantidad", 850, 5, 5, utiles().Mascara(12.0f));
-        tiposCampo(g, {{0, 1}, {1, 1}, {2, 1}, {3, 0}, {5, 1}, {6, 1}});
+        g.tituG(QString::fromUtf16(u"Código"), 1500, FilaCarrito::codi, 1, QString());
+        g.tituG("Nombre", 2000, FilaCarrito::nomb, 1, QString());
+        g.tituG("Cantidad", 850, FilaCarrito::cant, 5, utiles().Mascara(12.0f));
+        // The name keeps the type the engine gives a field not set.
+        tiposCampo(g, {{FilaCarrito::idca, 1}, {FilaCarrito::orde, 1}, {FilaCarrito::prod, 1},
+                       {FilaCarrito::codi, 0}, {FilaCarrito::cant, 1}, {FilaCarrito::prec, 1}});
         g.setColAco(1);
         g.Acomoda(330);
     });
@@ -128,7 +135,7 @@ void fVorn::DefiGrid3() {
 }
 
 QString fVorn::Colo0(const std::vector<Variant>& regi, Variant& estilo) {
-    const QString texto = textoCampo(regi, 1);
+    const QString texto = textoCampo(regi, FilaProducto::codi);
     rayado(regi, estilo);
     // Load progress on the login window's bar, while that window is still open.
     ++CuentaCarga;
@@ -145,32 +152,33 @@ QString fVorn::Colo0(const std::vector<Variant>& regi, Variant& estilo) {
 
 QString fVorn::colo1(const std::vector<Variant>& regi, Variant& estilo) {
     rayado(regi, estilo);
-    return textoCampo(regi, 2);
+    return textoCampo(regi, FilaProducto::nomb);
 }
 
 QString fVorn::colo2(const std::vector<Variant>& regi, Variant& estilo) {
     rayado(regi, estilo);
-    return textoCampo(regi, 3);
+    return textoCampo(regi, FilaProducto::amar);
 }
 
 QString fVorn::Colo3(const std::vector<Variant>& regi, Variant& estilo) {
     rayado(regi, estilo);
-    return textoCampo(regi, 4);
+    return textoCampo(regi, FilaProducto::pmar);
 }
 
 QString fVorn::Colo4(const std::vector<Variant>& regi, Variant& estilo) {
     rayado(regi, estilo);
-    return textoCampo(regi, 5);
+    return textoCampo(regi, FilaProducto::rnom);
 }
 
 QString fVorn::Colo5(const std::vector<Variant>& regi, Variant& estilo) {
     rayado(regi, estilo);
-    return textoCampo(regi, 6);
+    return textoCampo(regi, FilaProducto::coem);
 }
 
 QString fVorn::Colo6(const std::vector<Variant>& regi, Variant& estilo) {
     QString texto;
-    if (ValNum(regi[0], true).toDouble() != 0) texto = Formato(regi[7], utiles().Mascara(12.2f));
+    if (ValNum(regi[FilaProducto::prod], true).toDouble() != 0)
+        texto = Formato(regi[FilaProducto::prec], utiles().Mascara(12.2f));
     rayado(regi, estilo);
     return texto;
 }

@@ -4,6 +4,7 @@
 #include "fVorn.h"
 
 #include "ansi.h"
+#include "busqueda.h"
 #include "globals.h"
 #include "graberror.h"
 #include "kepdata.h"
@@ -99,11 +100,7 @@ void fVorn::ImprimePrecios() {
               false);
     AgregaSQL(chkD->isChecked() ? QStringLiteral("ISNULL(a.nomb,'') amar") : QStringLiteral("'' amar"),
               false);
-    AgregaSQL("FROM Productos p", false);
-    AgregaSQL("LEFT JOIN MarcasProductos m ON p.pmar=m.pmar", false);
-    AgregaSQL("LEFT JOIN ProdMarca AS pm ON p.prod=pm.prod", false);
-    AgregaSQL("LEFT JOIN MarcasAutomoviles a ON a.amar=pm.amar", false);
-    AgregaSQL("LEFT JOIN Rubros AS r ON p.rubr=r.rubr", false);
+    AgregaJoinsProductos();  // the product list's, so that both select the same products
     AgregaSQL(filtro, false);
     AgregaSQL(") t", false);
     AgregaSQL("GROUP BY prod,codi,nomb,prec,pmar,amar", false);

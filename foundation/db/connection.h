@@ -40,8 +40,10 @@ inline constexpr long long kLoginFailed = -2147217843;
 // A database connection. The connection string is the one the program builds: a data source
 // "sqlite:<folder>,<port>" opens <folder>/<Database>.db (never creating it) with
 // <folder>/ZQW_VORN.db attached as ZQW_VORN, and speaks the program's SQL Server dialect;
-// any other data source is reached through ODBC with the FreeTDS driver and statements pass
-// unchanged. Failures raise KepError; the provider errors of the last failure stay in Errors().
+// any other data source is reached through ODBC with the best SQL Server driver installed
+// (Microsoft's newest "ODBC Driver N for SQL Server", else "SQL Server", else FreeTDS: see
+// sqlServerDriver) and statements pass unchanged. Failures raise KepError; the provider errors
+// of the last failure stay in Errors().
 class Connection {
 public:
     Connection();

@@ -92,7 +92,7 @@ protected:
         QList<int> filas;
         QList<double> vistos;
         for (int r = 0; r <= f->grd0->LimGS(2) && filas.size() < n; ++r) {
-            const double prod = f->grd0->Gset(0, r).toDouble();
+            const double prod = f->grd0->Gset(FilaProducto::prod, r).toDouble();
             if (vistos.contains(prod)) continue;
             vistos << prod;
             filas << r;
@@ -103,7 +103,7 @@ protected:
         clic(f->msg[0], filaLista + 1, 0);
         clic(f->cmdPedi[0]);
     }
-    QString prodDeLista(int r) const { return f->grd0->Gset(0, r).toString(); }
+    QString prodDeLista(int r) const { return f->grd0->Gset(FilaProducto::prod, r).toString(); }
     QString celdaCarrito(int fila, int col) const { return cart()->TextMatrix(fila, col); }
 };
 
@@ -120,14 +120,14 @@ TEST_F(Carrito, ProductsAddedFromTheListAreNumberedAndADuplicateIsRefused) {
         EXPECT_EQ(guardadas[i][0], QString::number(i + 1));
         EXPECT_EQ(guardadas[i][1], prodDeLista(r[i]));
         EXPECT_EQ(guardadas[i][2], "1");
-        EXPECT_EQ(celdaCarrito(i + 1, 0), f->grd0->Gset(1, r[i]).toString());
+        EXPECT_EQ(celdaCarrito(i + 1, 0), f->grd0->Gset(FilaProducto::codi, r[i]).toString());
         EXPECT_EQ(celdaCarrito(i + 1, 2), "1");
     }
     const auto fila = demo.query(QStringLiteral("SELECT codi,nomb,prec,pedi FROM "
                                                 "ZQW_VORN.PediItemCar WHERE maqu='TEST' AND orde=2"));
-    EXPECT_EQ(fila[0][0], f->grd0->Gset(1, r[1]).toString());
-    EXPECT_EQ(fila[0][1], f->grd0->Gset(2, r[1]).toString());
-    EXPECT_DOUBLE_EQ(fila[0][2].toDouble(), f->grd0->Gset(7, r[1]).toDouble());
+    EXPECT_EQ(fila[0][0], f->grd0->Gset(FilaProducto::codi, r[1]).toString());
+    EXPECT_EQ(fila[0][1], f->grd0->Gset(FilaProducto::nomb, r[1]).toString());
+    EXPECT_DOUBLE_EQ(fila[0][2].toDouble(), f->grd0->Gset(FilaProducto::prec, r[1]).toDouble());
     EXPECT_EQ(fila[0][3], "0");
     EXPECT_TRUE(ui.boxes.isEmpty());
 
@@ -474,8 +474,8 @@ TEST_F(Carrito, TheCartSurvivesARestart) {
     f->msClie = cliente;
     f->msClieNom = "Taller Norte";
     abre();
-    EXPECT_EQ(celdaCarrito(1, 0), f->grd0->Gset(1, r[0]).toString());
-    EXPECT_EQ(celdaCarrito(2, 0), f->grd0->Gset(1, r[1]).toString());
+    EXPECT_EQ(celdaCarrito(1, 0), f->grd0->Gset(FilaProducto::codi, r[0]).toString());
+    EXPECT_EQ(celdaCarrito(2, 0), f->grd0->Gset(FilaProducto::codi, r[1]).toString());
     EXPECT_EQ(celdaCarrito(1, 2), "1");
     EXPECT_EQ(celdaCarrito(2, 2), "3");
     EXPECT_EQ(celdaCarrito(3, 0), "");

@@ -56,7 +56,7 @@ protected:
     }
     int filaDe(int prod) const {
         for (int r = 0; r <= f->grd0->LimGS(2); ++r)
-            if (f->grd0->Gset(0, r).toInt() == prod) return r;
+            if (f->grd0->Gset(FilaProducto::prod, r).toInt() == prod) return r;
         return -1;
     }
     // What the detail shows, to see that a click changed nothing.

@@ -2,6 +2,9 @@
 // the login.
 
 #include "ventanafixture.h"
+#include "busqueda.h"
+#include "db/recordset.h"
+#include "kepdata.h"
 #include "teclas.h"
 
 namespace {
@@ -164,7 +167,7 @@ TEST_F(VentanaPrincipal, EverySecondRowIsStripedByItsRunningNumber) {
                 EXPECT_NE(g.CellBackColor(), 0x8000000Fu) << r << "," << c;
         }
     }
-    EXPECT_EQ(f->grd0->Gset(8, 1).toInt(), 2);
+    EXPECT_EQ(f->grd0->Gset(FilaProducto::orde, 1).toInt(), 2);
 }
 
 TEST_F(VentanaPrincipal, SearchTextsWithPercentQuoteOrAcuteAccentAreIgnored) {
@@ -383,32 +386,50 @@ TEST_F(VentanaPrincipal, GridViewsHaveTheirColumnsAndGiveTheSpareWidthToOne) {
     f->DefiGrid3();
     EXPECT_EQ(f->msg[3]->Rows(), f->msg[3]->Height() / f->msg[3]->RowHeight(0) + 1);
     // The product list's record types: numbers for id, price, supplier code and VAT rate.
-    EXPECT_EQ(f->grd0->campo(0), 1);
-    EXPECT_EQ(f->grd0->campo(7), 1);
-    EXPECT_EQ(f->grd0->campo(8), 0);
-    EXPECT_EQ(f->grd0->campo(11), 0);
+    EXPECT_EQ(f->grd0->campo(FilaProducto::prod), 1);
+    EXPECT_EQ(f->grd0->campo(FilaProducto::prec), 1);
+    EXPECT_EQ(f->grd0->campo(FilaProducto::orde), 0);
+    EXPECT_EQ(f->grd0->campo(FilaProducto::nota), 0);
     EXPECT_EQ(f->grd2->campo(1), 2);
 }
 
 TEST_F(VentanaPrincipal, ProductCellsKeepTheirTextAndBlankRowsStayPlain) {
     abre();
-    std::vector<Variant> regi(12);
-    regi[0] = 7;
-    regi[1] = "   ";
-    regi[2] = "Bomba  ";
-    regi[7] = 1234.5;
-    regi[8] = 2;
+    std::vector<Variant> regi(FilaProducto::kCampos);
+    regi[FilaProducto::prod] = 7;
+    regi[FilaProducto::codi] = "   ";
+    regi[FilaProducto::nomb] = "Bomba  ";
+    regi[FilaProducto::prec] = 1234.5;
+    regi[FilaProducto::orde] = 2;
     Variant estilo;
     EXPECT_EQ(f->Colo0(regi, estilo), "");
     EXPECT_EQ(f->colo1(regi, estilo), "Bomba  ");
     EXPECT_EQ(f->colo2(regi, estilo), "");
     EXPECT_EQ(f->Colo6(regi, estilo), "1.234,50");
     EXPECT_TRUE(estilo.isEmpty());  // no code: never striped
-    regi[1] = "AB-1";
+    regi[FilaProducto::codi] = "AB-1";
     EXPECT_EQ(f->Colo3(regi, estilo), "");
     EXPECT_EQ(estilo.toString(), "BackColo&H8000000F");
-    regi[0] = 0;
+    regi[FilaProducto::prod] = 0;
     EXPECT_EQ(f->Colo6(regi, estilo), "");
+}
+
+// The list statement's columns stand where the product row's layout says: a column added to
+// or moved in the statement without its layout would hand the wrong field to its readers.
+TEST_F(VentanaPrincipal, ListStatementColumnsAreThoseOfTheProductRow) {
+    ArmaSQLdata(false, f->ArmaFiltro(), 1);
+    kepData datos;
+    RecordsetRef rs;
+    ASSERT_TRUE(datos.OpenQ(rs, SQLcmd, QString(), 1, false, 30));
+    namespace P = FilaProducto;
+    const std::pair<P::Campo, const char*> campos[] = {
+        {P::prod, "prod"}, {P::codi, "codi"}, {P::nomb, "nomb"}, {P::amar, "amar"},
+        {P::pmar, "pmar"}, {P::rnom, "rnom"}, {P::coem, "coem"}, {P::prec, "prec"},
+        {P::orde, "orde"}, {P::prov, "prov"}, {P::piva, "piva"}, {P::nota, "nota"},
+    };
+    EXPECT_EQ(rs->fieldCount(), P::kCampos);
+    for (const auto& [campo, nombre] : campos) EXPECT_EQ(rs->Fields(campo).Name(), nombre);
+    datos.CloseQ();
 }
 
 TEST_F(VentanaPrincipal, GTagReadsAndWritesByTheControlsTag) {

@@ -6,6 +6,7 @@
 #include "fVorn.h"
 
 #include "demodb.h"
+#include "filas.h"
 #include "flexgrid.h"
 #include "globals.h"
 #include "kepcbo.h"
