@@ -233,8 +233,9 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
         casos.push_back({cerrada + "/x.csv", false, QStringLiteral("No tiene permiso para crear archivos en esa carpeta.")});
         casos.push_back({soloLectura, false, QStringLiteral("No tiene permiso para modificar ese archivo")});
     }
-    // A program that runs cannot be written over (where the system says so).
-    if (programa.waitForStarted()) {
+    // A program that runs cannot be written over (where the system says so); it is written
+    // straight, in place, only when the folder refuses the new file.
+    if (permisos.validos() && programa.waitForStarted()) {
         const int fd = ::open(QFile::encodeName(ocupado).constData(), O_WRONLY);
         if (fd < 0 && errno == ETXTBSY)
             casos.push_back({ocupado, false, QString::fromUtf16(u"El archivo está abierto en otro programa")});
