@@ -112,6 +112,81 @@ size_t leeMensaje(char* destino, size_t tamano, size_t cantidad, void* usuario) 
     return n;
 }
 
+// What the server last said and what it was asked, for the reason of a failure. Only the
+// command's name is kept: the login line carries the password.
+struct Dialogo {
+    QString orden;
+    QString respuesta;
+    bool despedida = false;  // QUIT sent: its reply says nothing about the failure
+};
+
+int anotaDialogo(CURL*, curl_infotype tipo, char* datos, size_t largo, void* usuario) {
+    auto* d = static_cast<Dialogo*>(usuario);
+    const QString texto = QString::fromUtf8(datos, static_cast<qsizetype>(largo)).trimmed();
+    if (d->despedida) return 0;
+    if (tipo == CURLINFO_HEADER_OUT) {
+        const QString orden = texto.section(u' ', 0, 0).section(u':', 0, 0).toUpper();
+        if (orden == QStringLiteral("QUIT")) {
+            d->despedida = true;
+            return 0;
+        }
+        d->orden = orden;
+        d->respuesta.clear();
+    } else if (tipo == CURLINFO_HEADER_IN && !texto.isEmpty()) {
+        // A reply of several lines arrives line by line: keep them all, on one line.
+        const QString linea = valorCabecera(QString(texto).replace(u'\n', u' ').replace(u'\r', u' '));
+        d->respuesta = d->respuesta.isEmpty() ? linea : d->respuesta + QStringLiteral(" / ") + linea;
+    }
+    return 0;
+}
+
+// The reason of a failed delivery in the customer's language, then libcurl's own words and
+// the server's last reply, all on one line.
+QString motivoFalla(CURLcode rc, const char* textoError, const Dialogo& d, const QString& servidor) {
+    const bool respondio = !d.respuesta.isEmpty() && d.respuesta.at(0).isDigit();
+    QString causa;
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        causa = QStringLiteral("No se encontró el servidor de correo %1");
+        break;
+    case CURLE_COULDNT_CONNECT:
+        causa = QStringLiteral("No se pudo conectar con el servidor de correo %1 (conexión rechazada o inalcanzable)");
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        causa = QStringLiteral("El servidor de correo %1 no respondió a tiempo");
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        causa = QStringLiteral("El certificado del servidor de correo %1 no es válido o no es de confianza");
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        causa = QStringLiteral("Falló la conexión segura (TLS) con el servidor de correo %1");
+        break;
+    case CURLE_LOGIN_DENIED:
+        causa = QStringLiteral("El servidor de correo %1 rechazó el usuario o la contraseña");
+        break;
+    default:
+        if (respondio && d.orden == QStringLiteral("RCPT"))
+            causa = QStringLiteral("El servidor de correo %1 rechazó al destinatario");
+        else if (respondio && d.orden == QStringLiteral("MAIL"))
+            causa = QStringLiteral("El servidor de correo %1 rechazó al remitente");
+        else if (respondio && (d.orden == QStringLiteral("DATA") || d.orden.isEmpty()))
+            causa = QStringLiteral("El servidor de correo %1 rechazó el mensaje");
+        else if (respondio && d.orden == QStringLiteral("AUTH"))
+            causa = QStringLiteral("El servidor de correo %1 rechazó el usuario o la contraseña");
+        else
+            causa = QStringLiteral("Falló el envío por el servidor de correo %1");
+        break;
+    }
+    QString motivo = causa.arg(servidor) + QStringLiteral(". libcurl: ") + QString::fromUtf8(curl_easy_strerror(rc));
+    if (textoError[0]) motivo += QStringLiteral(" (") + QString::fromUtf8(textoError).trimmed() + u')';
+    if (respondio) motivo += QStringLiteral(". Respuesta del servidor: ") + d.respuesta;
+    return motivo;
+}
+
 void iniciaCurl() {
     static std::once_flag una;
     std::call_once(una, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -183,14 +258,14 @@ bool EnviaCorreo(const MensajeCorreo& m, const ServidorCorreo& s, QString* error
     const QString servidor = valorCabecera(s.servidor);
     const QStringList remitentes = DireccionesDe(m.de);
     const QStringList destinos = DireccionesDe(m.para) + DireccionesDe(m.copiaOculta);
-    if (servidor.isEmpty()) return falla(QStringLiteral("No SMTP server given."));
-    if (remitentes.isEmpty() || DireccionesDe(m.para).isEmpty())
-        return falla(QStringLiteral("No sender or no recipient."));
+    if (servidor.isEmpty()) return falla(QStringLiteral("No se indicó el servidor de correo."));
+    if (remitentes.isEmpty()) return falla(QStringLiteral("No se indicó el remitente del correo."));
+    if (DireccionesDe(m.para).isEmpty()) return falla(QStringLiteral("No se indicó el destinatario del correo."));
     const QString de = remitentes.first();
 
     iniciaCurl();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl) return falla(QStringLiteral("Cannot start the mail transfer."));
+    if (!curl) return falla(QStringLiteral("No se pudo iniciar el envío del correo (libcurl)."));
     struct Lista {
         curl_slist* p = nullptr;
         ~Lista() { curl_slist_free_all(p); }
@@ -223,6 +298,10 @@ bool EnviaCorreo(const MensajeCorreo& m, const ServidorCorreo& s, QString* error
     curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(s.esperaTotal));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // time-outs without signals: it runs off the main thread
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, textoError);
+    Dialogo dialogo;
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &anotaDialogo);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &dialogo);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);  // the trace goes to anotaDialogo, never to stderr
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!ca.isEmpty()) {
@@ -234,8 +313,6 @@ bool EnviaCorreo(const MensajeCorreo& m, const ServidorCorreo& s, QString* error
     }
 
     const CURLcode rc = curl_easy_perform(c);
-    if (rc != CURLE_OK)
-        return falla(QString::fromUtf8(curl_easy_strerror(rc)) +
-                     (textoError[0] ? QStringLiteral(": ") + QString::fromUtf8(textoError) : QString()));
+    if (rc != CURLE_OK) return falla(motivoFalla(rc, textoError, dialogo, anfitrion + u':' + QString::number(s.puerto)));
     return true;
 }

@@ -43,5 +43,7 @@ QStringList EntradasDe(const QString& lista);
 QStringList DireccionesDe(const QString& lista);
 
 // Sends the message; blocks until the server took it, refused it, or the time-outs ran out.
-// Safe to call from a worker thread. False on failure, with the reason in `error`.
+// Safe to call from a worker thread. False on failure, with the reason in `error`, on one line:
+// what went wrong in Spanish (no server, refused connection, time-out, certificate, login,
+// recipient...), then libcurl's own text and the server's last reply.
 bool EnviaCorreo(const MensajeCorreo& m, const ServidorCorreo& s, QString* error = nullptr);

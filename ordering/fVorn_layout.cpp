@@ -12,10 +12,12 @@
 #include "flexgrid.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -60,6 +62,24 @@ FlexGrid* grilla(QWidget* padre, int indice, int x, int y, int w, int h) {
 }
 
 void ponTag(QWidget* w, const QString& tag) { w->setProperty("Tag", tag); }
+
+// The font of a price box: the program's own, in its narrow cut where the system has one, and
+// as small as needed for the widest number of the box's format to show whole in its width
+// (the line edit keeps its frame, two pixels on each side and the cursor's pixel).
+QFont letraDePrecios(Kepnum* caja) {
+    QFont letra = caja->editor()->font();
+    if (letra.pointSizeF() <= 0) return letra;
+    QStringList familias = {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow")};
+    familias += letra.families().isEmpty() ? QStringList{letra.family()} : letra.families();
+    letra.setFamilies(familias);
+    const QWidget* edit = caja->editor();
+    const int marco = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const int libre = caja->width() - 2 * (marco + 2) - 1;
+    const QString masAncho = caja->textoMasAncho();
+    while (letra.pointSizeF() > 5 && QFontMetrics(letra).horizontalAdvance(masAncho) > libre)
+        letra.setPointSizeF(letra.pointSizeF() - 0.25);
+    return letra;
+}
 
 }  // namespace
 
@@ -196,13 +216,18 @@ void fVorn::CreaControles() {
     // ---- price breakdown ----------------------------------------------------------------------
     fraPrec = marco(central, "fraPrec", QString(), 512, 638, 440, 56);
     const char16_t* precios[6] = {u"Precio", u"Des.%", u"Neto", u"Marg.%", u"IVA%", u"Final"};
+    // The six boxes take the frame's whole width; a price of ten whole digits still needs a
+    // compact font in them.
     for (int i = 0; i < 6; ++i) {
-        const int x = 10 + 70 * i;
+        const int x = 6 + 72 * i;
         lblPrec[i] = etiqueta(fraPrec, QStringLiteral("lblPrec%1").arg(i),
-                              QString::fromUtf16(precios[i]), x, 5, 66, 16);
+                              QString::fromUtf16(precios[i]), x, 5, 70, 16);
         lblPrec[i]->setAlignment(Qt::AlignCenter);
-        tnu[i] = hace<Kepnum>(fraPrec, QStringLiteral("tnu%1").arg(i), x, 22, 66, 24);
+        tnu[i] = hace<Kepnum>(fraPrec, QStringLiteral("tnu%1").arg(i), x, 22, 70, 24);
         tnu[i]->setFormato("12,2");
+        // On the line edit itself: a font set on the box would not reach it under the window's
+        // style sheet.
+        tnu[i]->editor()->setFont(letraDePrecios(tnu[i]));
         tnu[i]->setLocked(i != 3);
         tnu[i]->setV(Variant("0"));
         lblPrec[i]->setBuddy(tnu[i]);

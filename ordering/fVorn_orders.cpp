@@ -33,7 +33,9 @@ QString lineaCuerpo(const Variant& a, const Variant& b, const Variant& c) {
 // A mail setting as text; a missing or Null setting is an error, as converting it would be.
 QString parametro(int nupa) {
     const Variant v = ValorParametro(Variant(nupa), Variant());
-    if (v.isNull() || v.isEmpty()) throw KepError(94, QStringLiteral("Invalid use of Null"));
+    if (v.isNull() || v.isEmpty())
+        throw KepError(94, QStringLiteral("Falta el parámetro %1 del correo en la tabla Parametros").arg(nupa),
+                       QStringLiteral("EnviaMail"));
     return v.toString();
 }
 
@@ -86,7 +88,10 @@ void EnviaMail(const QString& clie, const QString& asunto, const QString& cuerpo
         m.cuerpo = cuerpo;
         QString error;
         if (!enviaEsperando(m, servidor, &error)) throw KepError(-1, error, QStringLiteral("EnviaMail"));
-    } catch (const KepError&) {
+    } catch (const KepError& e) {
+        // The cause goes to the log for support, without the error box and without ending:
+        // the order stands, and the customer is only told that the mail did not go.
+        GrabaError(kVentana, QStringLiteral("EnviaMail"), e, {}, QString(), false, Variant(false));
         ui().messageBox(MsgIcon::Information, QString::fromUtf16(u"Atención"),
                         QString::fromUtf16(u"No se enviará Mail, informar al soporte técnico"), MsgButtons::Ok);
     }

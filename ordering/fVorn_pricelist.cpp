@@ -12,6 +12,7 @@
 #include "retenentrada.h"
 #include "sqlliterals.h"
 #include "uiservices.h"
+#include "win32.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QScopeGuard>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
 #include <memory>
 
@@ -30,20 +32,117 @@ const QString kListC = QStringLiteral("ListC");
 // The file is handed to the disk in pieces of about this size.
 constexpr qsizetype kBloque = 1 << 16;
 
-// Why a file could not be made or written, in the customer's words.
-QString MotivoError(const QString& nombre, const QSaveFile& archivo, bool alAbrir) {
+// The system's reason for the last failed file operation, as an errno value: Windows' own
+// codes are brought to the errno values of the same cause.
+int causaDelSistema() {
+#ifdef _WIN32
+    switch (GetLastError()) {
+    case ERROR_ACCESS_DENIED:
+        return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+        return EBUSY;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+        return ENOENT;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_INVALID_NAME:
+        return EINVAL;
+    default:
+        break;
+    }
+#endif
+    return errno;
+}
+
+// Forgets the reason of an earlier failure, before an operation whose own reason is wanted.
+void olvidaCausa() {
+    errno = 0;
+#ifdef _WIN32
+    SetLastError(0);
+#endif
+}
+
+enum class Etapa { Abrir, Escribir, Reemplazar };
+
+// Why a file could not be made or written, in the customer's words: what the file system
+// shows first (a folder by that name, a missing folder), then the system's reason, then
+// the kind of failure Qt saw.
+QString MotivoError(const QString& nombre, const QSaveFile& archivo, Etapa etapa, int causa) {
+    const QFileInfo info(nombre);
+    const QFileInfo carpeta(info.absolutePath());
     QString motivo;
-    if (alAbrir && QFileInfo(nombre).isDir())
+    if (info.isDir()) {
         motivo = QStringLiteral("Ya existe una carpeta con ese nombre.");
-    else if (archivo.error() == QFileDevice::PermissionsError)
-        motivo = QStringLiteral("No tiene permiso para escribir en esa carpeta.");
-    else if (alAbrir)
-        motivo = QStringLiteral("No se pudo crear el archivo (") + archivo.errorString() +
-                 QStringLiteral(").");
-    else
-        motivo = QStringLiteral("No se pudo escribir el archivo completo; puede que el disco "
-                                "esté lleno (") +
-                 archivo.errorString() + QStringLiteral(").");
+    } else if (!carpeta.isDir()) {
+        motivo = QStringLiteral("La carpeta no existe.");
+    } else {
+        switch (causa) {
+        case ENOSPC:
+        case EFBIG:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+            motivo = QStringLiteral("El disco está lleno.");
+            break;
+        case EROFS:
+            motivo = QStringLiteral("El disco es de solo lectura.");
+            break;
+        case EBUSY:
+#ifdef ETXTBSY
+        case ETXTBSY:
+#endif
+            motivo = QStringLiteral("El archivo está abierto en otro programa: ciérrelo y vuelva a intentarlo.");
+            break;
+        case EACCES:
+        case EPERM:
+            // The file was already written beside it: what refuses the replacement is a
+            // program holding the file open (Windows) or a file locked against changes.
+            if (etapa == Etapa::Reemplazar)
+                motivo = QStringLiteral("El archivo está abierto en otro programa o bloqueado: ciérrelo y "
+                                        "vuelva a intentarlo.");
+            else if (info.exists())
+                motivo = QStringLiteral("No tiene permiso para modificar ese archivo (puede ser de solo lectura).");
+            else
+                motivo = QStringLiteral("No tiene permiso para crear archivos en esa carpeta.");
+            break;
+        case ENOENT:
+        case ENOTDIR:
+            motivo = QStringLiteral("La carpeta no existe.");
+            break;
+        case ENAMETOOLONG:
+            motivo = QStringLiteral("El nombre del archivo es demasiado largo.");
+            break;
+        case EINVAL:
+            motivo = QStringLiteral("El nombre del archivo no es válido.");
+            break;
+        case EIO:
+            motivo = QStringLiteral("Falló la escritura en el disco.");
+            break;
+        default:
+            break;
+        }
+    }
+    if (motivo.isEmpty()) {
+        if (archivo.error() == QFileDevice::PermissionsError || (info.exists() && !info.isWritable()))
+            motivo = QStringLiteral("No tiene permiso para modificar ese archivo (puede ser de solo lectura).");
+        else if (etapa == Etapa::Reemplazar || archivo.error() == QFileDevice::RenameError)
+            motivo = QStringLiteral("No se pudo reemplazar el archivo: puede estar abierto en otro programa.");
+        else if (etapa == Etapa::Abrir)
+            motivo = QStringLiteral("No se pudo crear el archivo.");
+        else
+            motivo = QStringLiteral("No se pudo escribir el archivo completo.");
+        // The system's own words, for support.
+        if (!archivo.errorString().isEmpty()) motivo += QStringLiteral(" (") + archivo.errorString() + u')';
+    }
     return QStringLiteral("No se generó la lista de precios:\r\n") +
            QDir::toNativeSeparators(nombre) + QStringLiteral("\r\n\r\n") + motivo;
 }
@@ -132,9 +231,14 @@ void fVorn::ImT() {
     // Unbuffered: the writer hands over blocks of its own, and a write that fails is then seen
     // by the commit (a failure in a buffer's last flush would not be).
     auto archivo = std::make_unique<QSaveFile>(nombre);
+    // A folder that takes no new files but lets the chosen file be written: the file is then
+    // written in place.
+    archivo->setDirectWriteFallback(true);
+    olvidaCausa();
     if (!archivo->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const int causa = causaDelSistema();
         ui().messageBox(MsgIcon::Exclamation, QStringLiteral("Imposible Realizar"),
-                        MotivoError(nombre, *archivo, true), MsgButtons::Ok);
+                        MotivoError(nombre, *archivo, Etapa::Abrir, causa), MsgButtons::Ok);
         return;
     }
 
@@ -149,6 +253,7 @@ void fVorn::ImT() {
     appendAnsi(bloque, cabecera);
 
     bool escrito = true;
+    int causa = 0;  // the system's reason for a failed write
     // The recordset is kept alive by the export even if the window lets go of it meanwhile.
     const std::shared_ptr<Recordset> rs = rs_;
     ConTrampa("fVorn", "ImT", [&] {
@@ -171,6 +276,7 @@ void fVorn::ImT() {
                 bloque.append("\r\n", 2);
                 if (bloque.size() >= kBloque) {
                     escrito = archivo->write(bloque) == bloque.size();
+                    if (!escrito) causa = causaDelSistema();
                     bloque.truncate(0);  // keeps its room for the next block
                 }
                 rs->MoveNext();
@@ -182,10 +288,23 @@ void fVorn::ImT() {
             throw;
         }
     });
-    if (escrito && !bloque.isEmpty()) escrito = archivo->write(bloque) == bloque.size();
-    if (!escrito || !archivo->commit()) {
+    if (escrito && !bloque.isEmpty()) {
+        escrito = archivo->write(bloque) == bloque.size();
+        if (!escrito) causa = causaDelSistema();
+    }
+    Etapa etapa = Etapa::Escribir;
+    if (escrito) {
+        // The last bytes reach the disk on the commit, before the file takes the chosen name.
+        olvidaCausa();
+        if (!archivo->commit()) {
+            causa = causaDelSistema();
+            if (archivo->error() == QFileDevice::RenameError) etapa = Etapa::Reemplazar;
+            escrito = false;
+        }
+    }
+    if (!escrito) {
         ui().messageBox(MsgIcon::Exclamation, QStringLiteral("Imposible Realizar"),
-                        MotivoError(nombre, *archivo, false), MsgButtons::Ok);
+                        MotivoError(nombre, *archivo, etapa, causa), MsgButtons::Ok);
         return;
     }
     ui().messageBox(MsgIcon::Information, "Corroborar", "Generación Concluida", MsgButtons::Ok);

@@ -1,6 +1,8 @@
 #include "kepnum.h"
 
 #include <QLineEdit>
+
+#include <algorithm>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -38,6 +40,13 @@ void Kepnum::setFormato(const QString& formato) {
     formato_ = formato;
     const qsizetype comma = formato.indexOf(u',');
     decimals_ = comma < 0 ? 0 : formato.mid(comma + 1).toInt();
+}
+
+QString Kepnum::textoMasAncho() const {
+    const int cifras = formato_.section(u',', 0, 0).toInt();
+    QString texto = QStringLiteral("-") + QString(std::max(cifras - decimals_, 1), u'9');
+    if (decimals_ > 0) texto += u',' + QString(decimals_, u'9');
+    return texto;
 }
 
 void Kepnum::applyLocked(bool on) { edit_->setReadOnly(on); }

@@ -22,6 +22,9 @@ public:
     QString formato() const { return formato_; }
     // Size written digits,decimals ("12,2", "12"); only the decimals matter for the display.
     void setFormato(const QString& formato);
+    // The widest text the format shows: a sign and all the digits it holds, as many as its size
+    // with the decimals among them ("12,2": "-9999999999,99").
+    QString textoMasAncho() const;
 
 protected:
     QLineEdit* lineEditor() const override { return edit_; }

@@ -8,6 +8,9 @@
 #include <QHostAddress>
 #include <QTcpServer>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 ServidorCorreo servidorDe(const SmtpPrueba& smtp) {
@@ -100,42 +103,61 @@ TEST(Correo, LineBreaksInHeaderValuesAreDropped) {
     EXPECT_EQ(r[0].cuerpo, m.cuerpo.toUtf8());
 }
 
-// A refused login, no server, a certificate the system does not trust and a server that never
-// answers all fail with a reason, within the time-outs.
-TEST(Correo, FailuresAreReportedWithinTheTimeouts) {
+// A refused login, no server, a certificate the system does not trust, a refused recipient
+// and a server that never answers all fail within the time-outs, with the cause in Spanish,
+// libcurl's words and the server's own reply where it gave one, on one line.
+TEST(Correo, FailuresAreReportedWithinTheTimeoutsWithTheirCause) {
     SmtpPrueba smtp;
     ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
-    QString error;
-
-    ServidorCorreo s = servidorDe(smtp);
-    s.clave = QStringLiteral("otra");
-    EXPECT_FALSE(EnviaCorreo(mensaje(), s, &error));
-    EXPECT_FALSE(error.isEmpty());
-
-    s = servidorDe(smtp);
-    s.archivoCa.clear();  // the system's store does not know the test authority
-    error.clear();
-    EXPECT_FALSE(EnviaCorreo(mensaje(), s, &error));
-    EXPECT_FALSE(error.isEmpty());
-
-    s = servidorDe(smtp);
-    s.puerto = SmtpPrueba::puertoLibre();
-    EXPECT_FALSE(EnviaCorreo(mensaje(), s, &error));
-
-    s.servidor.clear();
-    EXPECT_FALSE(EnviaCorreo(mensaje(), s, &error));
-    EXPECT_TRUE(smtp.recibidos().isEmpty());
-
     PuertoMudo mudo;
     ASSERT_GT(mudo.puerto, 0);
-    s = servidorDe(smtp);
-    s.puerto = mudo.puerto;
-    s.esperaTotal = 2;
-    QElapsedTimer reloj;
-    reloj.start();
-    EXPECT_FALSE(EnviaCorreo(mensaje(), s, &error));
-    EXPECT_GE(reloj.elapsed(), 1500);
-    EXPECT_LT(reloj.elapsed(), 10000);
+    const QString destino = QStringLiteral("127.0.0.1:%1");
+    struct Caso {
+        const char* nombre;
+        std::function<void(ServidorCorreo&, MensajeCorreo&)> cambia;
+        QStringList dice;  // what the reason must hold
+    };
+    const std::vector<Caso> casos = {
+        {"clave", [](ServidorCorreo& s, MensajeCorreo&) { s.clave = QStringLiteral("otra"); },
+         {QString::fromUtf16(u"rechazó el usuario o la contraseña"), destino.arg(smtp.puerto()),
+          "Login denied", "Respuesta del servidor: 535"}},
+        {"certificado", [](ServidorCorreo& s, MensajeCorreo&) { s.archivoCa.clear(); },
+         {QString::fromUtf16(u"certificado del servidor de correo"), "libcurl: "}},
+        {"sin servidor", [](ServidorCorreo& s, MensajeCorreo&) { s.puerto = SmtpPrueba::puertoLibre(); },
+         {QString::fromUtf16(u"No se pudo conectar con el servidor de correo 127.0.0.1:"), "conexión rechazada",
+          "Couldn't connect to server"}},
+        {"servidor en blanco", [](ServidorCorreo& s, MensajeCorreo&) { s.servidor.clear(); },
+         {QString::fromUtf16(u"No se indicó el servidor de correo.")}},
+        {"destinatario", [](ServidorCorreo&, MensajeCorreo& m) { m.para = QStringLiteral("rechazado@tallernorte.example"); },
+         {QString::fromUtf16(u"rechazó al destinatario"), "Respuesta del servidor: 550 5.1.1",
+          "Recipient address rejected"}},
+        {"mudo",
+         [&](ServidorCorreo& s, MensajeCorreo&) {
+             s.puerto = mudo.puerto;
+             s.esperaTotal = 2;
+         },
+         {QString::fromUtf16(u"no respondió a tiempo"), "Timeout was reached"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorCorreo s = servidorDe(smtp);
+        MensajeCorreo m = mensaje();
+        c.cambia(s, m);
+        QString error;
+        QElapsedTimer reloj;
+        reloj.start();
+        EXPECT_FALSE(EnviaCorreo(m, s, &error));
+        EXPECT_LT(reloj.elapsed(), 10000);
+        for (const QString& parte : c.dice) EXPECT_TRUE(error.contains(parte)) << error.toStdString() << " / " << parte.toStdString();
+        EXPECT_FALSE(error.contains(u'\n') || error.contains(u'\r')) << error.toStdString();
+        // The login line, which carries the password, never reaches the reason.
+        const QByteArray login = QByteArray(1, '\0') + s.usuario.toUtf8() + '\0' + s.clave.toUtf8();
+        EXPECT_FALSE(error.contains(QString::fromLatin1(login.toBase64()))) << error.toStdString();
+        if (std::string(c.nombre) == "mudo") {
+            EXPECT_GE(reloj.elapsed(), 1500);  // it did wait for the server
+        }
+    }
+    EXPECT_TRUE(smtp.recibidos().isEmpty());
 }
 
 // Address lists (commas or semicolons) reach every address; names keep their accents.

@@ -1,7 +1,10 @@
 #include "ventanafixture.h"
 
+#include "kepnum.h"
+
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QStyle>
 
@@ -45,4 +48,44 @@ TEST_F(VentanaPrincipal, GridsShowTitlesDatesAndNumbersWholeAtTheMinimumSize) {
             EXPECT_GT(numeros, 0) << "grid " << g;
         }
     }
+}
+
+// At the window's minimum size every price box shows whole the widest number its "12,2" format
+// holds (ten whole digits, two decimals, a sign) and the large prices of pesos, in the font it
+// is painted with; the boxes stay in their frame, which overlaps no other control.
+TEST_F(VentanaPrincipal, PriceBoxesShowTheirWidestValueWholeAtTheMinimumSize) {
+    abre();
+    f->resize(f->minimumSize());
+    vacia();
+    const struct {
+        double valor;
+        const char* texto;
+    } casos[] = {{-9999999999.99, "-9999999999,99"}, {9999999999.99, "9999999999,99"},
+                 {50000000.0, "50000000,00"}, {13449149.98, "13449149,98"}};
+    for (int i = 0; i < 6; ++i) {
+        Kepnum* caja = f->tnu[size_t(i)];
+        auto* edit = qobject_cast<QLineEdit*>(caja->editor());
+        ASSERT_NE(edit, nullptr);
+        // What a line edit keeps for itself around the text: its frame, two pixels of margin on
+        // each side, any text margins and the cursor's pixel.
+        const int marco = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        const QMargins m = edit->textMargins();
+        const int libre = edit->width() - 2 * (marco + 2) - m.left() - m.right() - 1;
+        for (const auto& c : casos) {
+            if (i == 3 && c.valor < 0) continue;  // a negative margin goes back to 0 at once
+            caja->setV(Variant(c.valor));
+            EXPECT_EQ(edit->text(), QString::fromLatin1(c.texto));
+            EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(edit->text()), libre)
+                << "tnu" << i << " " << c.texto << " font " << edit->font().toString().toStdString();
+        }
+        EXPECT_TRUE(f->fraPrec->rect().contains(caja->geometry())) << "tnu" << i;
+        EXPECT_TRUE(f->fraPrec->rect().contains(f->lblPrec[size_t(i)]->geometry())) << "lblPrec" << i;
+        if (i > 0) {
+            EXPECT_LT(f->tnu[size_t(i - 1)]->geometry().right(), caja->geometry().left()) << "tnu" << i;
+        }
+    }
+    for (QWidget* otro : {static_cast<QWidget*>(f->cmdE), static_cast<QWidget*>(f->chkD),
+                          static_cast<QWidget*>(f->fraSep), static_cast<QWidget*>(f->stab),
+                          static_cast<QWidget*>(f->fraNota), static_cast<QWidget*>(f->fraImg)})
+        EXPECT_FALSE(f->fraPrec->geometry().intersects(otro->geometry())) << otro->objectName().toStdString();
 }

@@ -2,16 +2,20 @@
 // written, the customer's input during an export and the separator kept in the registry.
 
 #include "ventanafixture.h"
+#include "permisos.h"
 #include "registro.h"
 #include "teclas.h"
 
 #include <QDir>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #ifndef _WIN32
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -187,6 +191,8 @@ TEST_F(ListaPrecios, CancelEndsTheExportSilently) {
     EXPECT_EQ(lee(salida.filePath("luego.csv")), esperado(false, false));
 }
 
+// Each failure is named in Spanish for what it is: a folder by that name, a missing folder, a
+// full disk, a folder that takes no new files, a read-only file, a file another program holds.
 TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     abre();
     const QString carpeta = salida.filePath("carpeta.csv");
@@ -200,15 +206,41 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     struct Caso {
         QString nombre;
         bool discoLleno;
+        QString motivo;
     };
-    std::vector<Caso> casos{{carpeta, false}, {salida.filePath("no/existe/x.csv"), false}};
+    std::vector<Caso> casos{{carpeta, false, QStringLiteral("Ya existe una carpeta con ese nombre.")},
+                            {salida.filePath("no/existe/x.csv"), false, QStringLiteral("La carpeta no existe.")}};
 #ifndef _WIN32
-    casos.push_back({previo, true});
-    // A folder without write permission (the superuser writes there all the same).
+    casos.push_back({previo, true, QString::fromUtf16(u"El disco está lleno.")});
+    // A folder without write permission holding a read-only file and a program that runs.
     const QString cerrada = salida.filePath("cerrada");
     ASSERT_TRUE(QDir().mkpath(cerrada));
+    const QString soloLectura = cerrada + "/solo.csv";
+    {
+        QFile p(soloLectura);
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+        p.write("ANTERIOR\r\n");
+    }
+    QFile::setPermissions(soloLectura, QFileDevice::ReadOwner);
+    const QString ocupado = cerrada + "/ocupado.csv";
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), ocupado));
+    QProcess programa;
+    programa.start(ocupado, {QStringLiteral("60")});
     QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (::geteuid() != 0) casos.push_back({cerrada + "/x.csv", false});
+    // The superuser's rights to pass over permissions are left aside meanwhile.
+    const PermisosComunes permisos;
+    if (permisos.validos()) {
+        casos.push_back({cerrada + "/x.csv", false, QStringLiteral("No tiene permiso para crear archivos en esa carpeta.")});
+        casos.push_back({soloLectura, false, QStringLiteral("No tiene permiso para modificar ese archivo")});
+    }
+    // A program that runs cannot be written over (where the system says so); it is written
+    // straight, in place, only when the folder refuses the new file.
+    if (permisos.validos() && programa.waitForStarted()) {
+        const int fd = ::open(QFile::encodeName(ocupado).constData(), O_WRONLY);
+        if (fd < 0 && errno == ETXTBSY)
+            casos.push_back({ocupado, false, QString::fromUtf16(u"El archivo está abierto en otro programa")});
+        if (fd >= 0) ::close(fd);
+    }
 #endif
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre.toStdString());
@@ -235,17 +267,53 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
         EXPECT_EQ(ui.boxes[0].title, "Imposible Realizar");
         EXPECT_TRUE(ui.boxes[0].text.startsWith(QString::fromUtf16(u"No se generó la lista de precios")));
         EXPECT_TRUE(ui.boxes[0].text.contains(QDir::toNativeSeparators(c.nombre)));
+        // The reason, after the file's name and an empty line.
+        EXPECT_TRUE(ui.boxes[0].text.section(QStringLiteral("\r\n\r\n"), 1).startsWith(c.motivo))
+            << ui.boxes[0].text.toStdString();
         EXPECT_TRUE(f->cmdE->isEnabled());
         EXPECT_EQ(ui.ended, 0);
     }
 #ifndef _WIN32
+    programa.kill();
+    programa.waitForFinished();
     QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(lee(soloLectura), QByteArray("ANTERIOR\r\n"));
 #endif
     EXPECT_TRUE(QFileInfo(carpeta).isDir());
     EXPECT_EQ(lee(previo), QByteArray("ANTERIOR\r\n"));
     // No temporary file is left beside them.
     EXPECT_EQ(QDir(salida.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"previo.csv"});
+#ifndef _WIN32
+    EXPECT_EQ(QDir(cerrada).entryList(QDir::Files | QDir::Hidden), (QStringList{"ocupado.csv", "solo.csv"}));
+#endif
 }
+
+#ifndef _WIN32
+// A folder that takes no new files, holding a file the customer may write: the list is
+// written straight into that file.
+TEST_F(ListaPrecios, AReadOnlyFolderWithAWritableFileGetsTheListInPlace) {
+    abre();
+    const QString cerrada = salida.filePath("cerrada");
+    ASSERT_TRUE(QDir().mkpath(cerrada));
+    const QString lista = cerrada + "/lista.csv";
+    {
+        QFile p(lista);
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+        p.write("ANTERIOR, MUCHO MAS LARGO QUE LA LISTA NUEVA\r\n" + QByteArray(4096, 'x'));
+    }
+    QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    {
+        const PermisosComunes permisos;
+        EXPECT_FALSE(permisos.validos() && QFile(cerrada + "/otro.csv").open(QIODevice::WriteOnly));
+        exporta(lista);
+    }
+    QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, QString::fromUtf16(u"Generación Concluida"));
+    EXPECT_EQ(lee(lista), esperado(false, false));
+    EXPECT_EQ(QDir(cerrada).entryList(QDir::Files | QDir::Hidden), QStringList{"lista.csv"});
+}
+#endif
 
 TEST_F(ListaPrecios, TheCustomersInputWaitsUntilTheExportIsOver) {
     abre();

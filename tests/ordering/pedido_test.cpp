@@ -173,31 +173,55 @@ TEST_F(Pedido, RecipientAndBlindCopy) {
     }
 }
 
-// A mail that cannot go: the box after the number box; the order stands and the cart is empty.
-TEST_F(Pedido, MailFailureIsReportedAfterTheNumberAndTheOrderStands) {
+// A mail that cannot go: its cause goes to Error.log for support (no error box, the program
+// goes on), then the box after the number box; the order stands and the cart is empty.
+TEST_F(Pedido, MailFailureIsLoggedAndReportedAfterTheNumberAndTheOrderStands) {
     abre();
-    enum class Falla { Clave, SinServidor, SinParametro };
-    for (Falla falla : {Falla::Clave, Falla::SinServidor, Falla::SinParametro}) {
-        SCOPED_TRACE(static_cast<int>(falla));
+    enum class Falla { Clave, SinServidor, Destinatario, SinParametro };
+    const struct {
+        Falla falla;
+        const char16_t* causa;
+    } casos[] = {
+        {Falla::Clave, u"rechazó el usuario o la contraseña. libcurl: Login denied. Respuesta del servidor: 535"},
+        {Falla::SinServidor, u"No se pudo conectar con el servidor de correo 127.0.0.1:"},
+        {Falla::Destinatario, u"rechazó al destinatario. libcurl: Failed sending data to the peer (RCPT failed: 550)"},
+        {Falla::SinParametro, u"Falta el parámetro 62 del correo"},  // last: the setting stays deleted
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(static_cast<int>(c.falla));
         std::unique_ptr<SmtpPrueba> smtp;
-        if (falla == Falla::Clave) {
-            smtp = std::make_unique<SmtpPrueba>(QStringLiteral("pedidos"), QStringLiteral("otra-clave"));
+        if (c.falla == Falla::Clave || c.falla == Falla::Destinatario) {
+            smtp = std::make_unique<SmtpPrueba>(QStringLiteral("pedidos"), c.falla == Falla::Clave
+                                                                                  ? QStringLiteral("otra-clave")
+                                                                                  : QStringLiteral("demo-smtp"));
             ASSERT_TRUE(smtp->isValid()) << smtp->error().toStdString();
         } else {
             qputenv("ZQW_SMTP_PORT", QByteArray::number(SmtpPrueba::puertoLibre()));
         }
-        if (falla == Falla::SinParametro) demo.exec("DELETE FROM Parametros WHERE nupa=62");
+        if (c.falla == Falla::SinParametro) demo.exec("DELETE FROM Parametros WHERE nupa=62");
+        if (c.falla == Falla::Destinatario)
+            demo.exec(QStringLiteral("UPDATE Clientes SET mail='rechazado@tallernorte.example' WHERE clie='%1'")
+                          .arg(cliente));
         agregaLinea(1, productos[0], 3);
         f->TomaData1();
         const int nro = ultimoPedido().toInt() + 1;
         ui.boxes.clear();
+        QString logAlAviso;
+        ui.onBox = [&](const ScriptedUi::Box& b) {
+            if (b.title == QString::fromUtf16(u"Atención")) logAlAviso = ultimoError();
+        };
         generaPedido();
+        ui.onBox = nullptr;
         qunsetenv("ZQW_SMTP_PORT");
         ASSERT_EQ(ui.boxes.size(), 2);
         EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Pedido Generado bajo el Nro: %1").arg(nro));
         EXPECT_EQ(ui.boxes[1].icon, MsgIcon::Information);
         EXPECT_EQ(ui.boxes[1].title, QString::fromUtf16(u"Atención"));
         EXPECT_EQ(ui.boxes[1].text, QString::fromUtf16(u"No se enviará Mail, informar al soporte técnico"));
+        // The block was written before the box, and only one block per failure.
+        EXPECT_TRUE(logAlAviso.contains("Form:fVorn Paso:EnviaMail")) << logAlAviso.toStdString();
+        EXPECT_TRUE(logAlAviso.contains(QString::fromUtf16(c.causa))) << logAlAviso.toStdString();
+        EXPECT_EQ(ultimoError(), logAlAviso);
         EXPECT_EQ(cuenta(QStringLiteral("FROM ZQW_VORN.PediItem WHERE pedi=%1").arg(nro)), "1");
         EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=0"), "0");
         EXPECT_EQ(ValNum(f->grd1->MaxMin(1, 0, Variant(true)), true).toDouble(), 0);
@@ -207,6 +231,10 @@ TEST_F(Pedido, MailFailureIsReportedAfterTheNumberAndTheOrderStands) {
         }
     }
     EXPECT_EQ(ui.ended, 0);
+    // Four failures, four blocks: the log keeps each of them.
+    QFile log(cwd.file("Error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("Paso:EnviaMail"), 4);
 }
 
 // The window stays painted while the mail goes out, takes no input, and a close asked for

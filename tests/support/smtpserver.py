@@ -4,7 +4,8 @@
 
 Makes a certificate authority and a certificate for 127.0.0.1 signed by it (FOLDER/ca.pem),
 listens on a free port of 127.0.0.1 chosen by the system, prints "PORT <n>" and takes mail
-that logs in as USER with PASSWORD. Each message is written to FOLDER/mail-<n>.json: the
+that logs in as USER with PASSWORD, for any recipient but those whose address begins
+"rechazado", which it refuses as unknown. Each message is written to FOLDER/mail-<n>.json: the
 envelope, the raw message and what Python's own mail parser reads in it (subject, headers,
 decoded body). Ends when its standard input closes, so it never outlives the test.
 """
@@ -76,6 +77,13 @@ class Handler:
     def __init__(self, folder):
         self.folder = folder
         self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        # A mailbox the server does not know: any address whose local part begins "rechazado".
+        if address.lower().startswith("rechazado"):
+            return "550 5.1.1 <%s>: Recipient address rejected: User unknown" % address
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1
