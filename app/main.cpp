@@ -1,12 +1,12 @@
+#include "aplicacion.h"
 #include "escritorio.h"
 #include "fInic.h"
 #include "qtui.h"
 
-#include <QApplication>
 #include <QStringList>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    Aplicacion app(argc, argv);
     escritorio::cargaTraduccion(app);
     escritorio::fijaFuente(app);
     QtUi services;

@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kEndExitCode = 0;
 constexpr int kLogFailedExitCode = 1;
+// What an error that is not the program's own (a failed allocation, a library's exception)
+// is numbered in the log: the runtime's "Internal error".
+constexpr long long kErrorInterno = 51;
 
 // A number as the log's provider-error lines print it: a blank in front when it is not
 // negative, and a blank after it.
@@ -70,4 +73,24 @@ void ErrorConexion(const QString& frmName, const KepError& e,
                    const QList<ProviderError>& cnErrors) {
     GrabaError(frmName, QStringLiteral("-0"), e, cnErrors, cnErrors.isEmpty() ? QString() : SQLcmd,
                true, Variant(true));
+}
+
+void GrabaErrorDeEvento(const QString& form, const QString& paso, std::exception_ptr error) {
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const ProgramEnded&) {
+            throw;
+        } catch (const KepError& e) {
+            GrabaError(form, paso, e, {}, QString(), true, Variant(true));
+        } catch (const std::exception& e) {
+            GrabaError(form, paso, KepError(kErrorInterno, QString::fromLocal8Bit(e.what())), {},
+                       QString(), true, Variant(true));
+        } catch (...) {
+            GrabaError(form, paso, KepError(kErrorInterno, QStringLiteral("Error desconocido")), {},
+                       QString(), true, Variant(true));
+        }
+    } catch (const ProgramEnded&) {
+        // the scripted end of the program
+    }
 }

@@ -5,9 +5,12 @@
 
 #include "globals.h"
 #include "keperror.h"
+#include "uiservices.h"
 #include "variant.h"
 
+#include <exception>
 #include <functional>
+#include <utility>
 
 // Appends the error's block to "Error.log" in the current directory (Windows-1252, CR LF):
 //   (empty line)
@@ -47,4 +50,33 @@ void ConTrampa(const QString& form, const QString& paso, F&& cuerpo, const QStri
                    Variant(true));
         throw;  // only reached when the logger did not end the program
     }
+}
+
+// Logs the exception `error` that an event handler raised (a KepError as it is, any other as
+// error 51) with the form and the step, shows it and ends the program, as the trap of a
+// procedure does. The end thrown by services that cannot end the process stops here.
+void GrabaErrorDeEvento(const QString& form, const QString& paso, std::exception_ptr error);
+
+// The error trap of an event handler, where the program dispatches the event: whatever
+// `cuerpo` raises goes to GrabaErrorDeEvento with the form and step that `donde` gives then
+// (a pair of texts). The end of the program thrown by services that cannot end the process
+// (tests) stops here, so it never unwinds through the toolkit's own frames. Returns false
+// when the handler did not finish.
+template <typename F, typename D>
+bool Despacha(F&& cuerpo, D&& donde) {
+    try {
+        cuerpo();
+        return true;
+    } catch (const ProgramEnded&) {
+        // the scripted end of the program: nothing of the handler runs any more
+    } catch (...) {
+        const auto [form, paso] = donde();
+        GrabaErrorDeEvento(form, paso, std::current_exception());
+    }
+    return false;
+}
+
+template <typename F>
+bool Despacha(const QString& form, const QString& paso, F&& cuerpo) {
+    return Despacha(std::forward<F>(cuerpo), [&] { return std::pair(form, paso); });
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <stdexcept>
+
 // The few user-interface services the lower layers call: message boxes, the busy pointer,
 // letting pending events run, and ending the program. The application installs the Qt
 // implementation; tests install a scripted one that records each box and answers it.
@@ -25,6 +27,14 @@ public:
     // path, or an empty text when the user cancels (also what services without a dialog give).
     virtual QString saveFileName(const QString& title, const QString& filter,
                                  const QString& defaultSuffix, const QString& fileName);
+};
+
+// How services that cannot end the process (the tests' scripted ones) end the program: their
+// endProgram throws this. It unwinds the handler that ended the program up to where the program
+// dispatched that handler's event, and stops there: it is the end, never an error to log.
+struct ProgramEnded : std::runtime_error {
+    explicit ProgramEnded(int code) : std::runtime_error("program ended"), exitCode(code) {}
+    int exitCode;
 };
 
 // The installed services; a console fallback when none was installed.

@@ -63,20 +63,24 @@ kepData& fVorn::Datos() {
     return *datos_;
 }
 
+void fVorn::Evento(const char* paso, const std::function<void()>& manejador) {
+    Despacha(QStringLiteral("fVorn"), QString::fromLatin1(paso), manejador);
+}
+
 void fVorn::ConectaEventos() {
     for (int i = 0; i < 4; ++i)
         connect(txtBus[static_cast<size_t>(i)], &KepControl::changed, this,
-                [this, i] { txtBus_Change(i); });
+                [this, i] { Evento("txtBus_Change", [&] { txtBus_Change(i); }); });
     for (int i = 0; i < 2; ++i)
         connect(cboBus[static_cast<size_t>(i)], &KepControl::lostFocus, this,
-                [this, i] { cboBus_LostFocus(i); });
-    connect(cmdAB, &QPushButton::clicked, this, [this] { cmdAB_Click(); });
-    connect(cmdL, &QPushButton::clicked, this, [this] { cmdL_Click(); });
-    connect(lblR, &QLabel::linkActivated, this, [this] { lblR_Click(); });
-    connect(cmdSup, &QPushButton::clicked, this, [this] { cmdSup_Click(); });
-    connect(tim, &QTimer::timeout, this, [this] { tim_Timer(); });
-    connect(stab, &QTabWidget::currentChanged, this, [this] { stab_Click(); });
-    connect(cbt, &KepControl::changed, this, [this] { cbt_Change(); });
+                [this, i] { Evento("cboBus_LostFocus", [&] { cboBus_LostFocus(i); }); });
+    connect(cmdAB, &QPushButton::clicked, this, [this] { Evento("cmdAB_Click", [&] { cmdAB_Click(); }); });
+    connect(cmdL, &QPushButton::clicked, this, [this] { Evento("cmdL_Click", [&] { cmdL_Click(); }); });
+    connect(lblR, &QLabel::linkActivated, this, [this] { Evento("lblR_Click", [&] { lblR_Click(); }); });
+    connect(cmdSup, &QPushButton::clicked, this, [this] { Evento("cmdSup_Click", [&] { cmdSup_Click(); }); });
+    connect(tim, &QTimer::timeout, this, [this] { Evento("tim_Timer", [&] { tim_Timer(); }); });
+    connect(stab, &QTabWidget::currentChanged, this, [this] { Evento("stab_Click", [&] { stab_Click(); }); });
+    connect(cbt, &KepControl::changed, this, [this] { Evento("cbt_Change", [&] { cbt_Change(); }); });
     ConectaDetalle();
     ConectaListaPrecios();
     ConectaCarrito();

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -251,6 +252,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Runs a handler of the window's events under the window's own trap: an error that no
+    // trap of its own took is logged with the handler's name as the step, shown, and ends the
+    // program.
+    void Evento(const char* paso, const std::function<void()>& manejador);
     void CreaControles();
     void ConectaEventos();
     void ConectaCarrito();

@@ -49,26 +49,31 @@ void fVorn::ConectaCarrito() {
     });
 
     FlexGrid* g = msg[kCarrito];
-    g->onDblClick = [this] { msg_DblClick(kCarrito); };
-    g->onKeyPress = [this](int& ascii) { msg_KeyPress(kCarrito, ascii); };
-    g->onKeyDown = [this](int& code, int& shift) { msg_KeyDown(kCarrito, code, shift); };
-    g->onGotFocus = [this] { msg_GotFocus(kCarrito); };
-    g->onLeaveCell = [this] { msg_LeaveCell(kCarrito); };
-    g->onRowColChange = [this] { msg_RowColChange(kCarrito); };
-    g->onScroll = [this] { msg_Scroll(kCarrito); };
+    g->onDblClick = [this] { Evento("msg_DblClick", [&] { msg_DblClick(kCarrito); }); };
+    g->onKeyPress = [this](int& ascii) { Evento("msg_KeyPress", [&] { msg_KeyPress(kCarrito, ascii); }); };
+    g->onKeyDown = [this](int& code, int& shift) {
+        Evento("msg_KeyDown", [&] { msg_KeyDown(kCarrito, code, shift); });
+    };
+    g->onGotFocus = [this] { Evento("msg_GotFocus", [&] { msg_GotFocus(kCarrito); }); };
+    g->onLeaveCell = [this] { Evento("msg_LeaveCell", [&] { msg_LeaveCell(kCarrito); }); };
+    g->onRowColChange = [this] { Evento("msg_RowColChange", [&] { msg_RowColChange(kCarrito); }); };
+    g->onScroll = [this] { Evento("msg_Scroll", [&] { msg_Scroll(kCarrito); }); };
 
     Kepnum* e = tng[kCarrito];
     // The quantity column shows up to twelve digits: a longer number cannot be typed (nor
     // reach the table's column).
     if (auto* linea = qobject_cast<QLineEdit*>(e->editor())) linea->setMaxLength(12);
-    connect(e, &KepControl::keyDown, this,
-            [this](int code, int& shift) { tng_KeyDown(kCarrito, code, shift); });
-    connect(e, &KepControl::keyPress, this, [this](int& ascii) { tng_KeyPress(kCarrito, ascii); });
-    connect(e, &KepControl::lostFocus, this, [this] { tng_LostFocus(kCarrito); });
+    connect(e, &KepControl::keyDown, this, [this](int code, int& shift) {
+        Evento("tng_KeyDown", [&] { tng_KeyDown(kCarrito, code, shift); });
+    });
+    connect(e, &KepControl::keyPress, this,
+            [this](int& ascii) { Evento("tng_KeyPress", [&] { tng_KeyPress(kCarrito, ascii); }); });
+    connect(e, &KepControl::lostFocus, this,
+            [this] { Evento("tng_LostFocus", [&] { tng_LostFocus(kCarrito); }); });
 
     for (int i = 0; i < 4; ++i)
         connect(cmdPedi[static_cast<size_t>(i)], &QPushButton::clicked, this,
-                [this, i] { cmdPedi_Click(i); });
+                [this, i] { Evento("cmdPedi_Click", [&] { cmdPedi_Click(i); }); });
 }
 
 void fVorn::TomaData1() {
@@ -266,7 +271,7 @@ void fVorn::grd1_grabar(bool& Cancel) {
             // The line left the cart meanwhile (another instance of the program on this
             // workstation removed or ordered it): nothing is written, and the cart is shown as
             // it is now, once this row check has finished with the present grid.
-            QTimer::singleShot(0, this, [this] { TomaData1(); });
+            QTimer::singleShot(0, this, [this] { Evento("grd1_grabar", [&] { TomaData1(); }); });
             return;
         }
         Cancel = false;

@@ -52,10 +52,10 @@ void fVorn::ConectaDetalle() {
     // A click on a cell (press and release on it), never on the title row or below the rows.
     for (int i = 0; i < 4; ++i)
         connect(msg[static_cast<size_t>(i)], &QAbstractItemView::clicked, this,
-                [this, i] { msg_Click(i); });
+                [this, i] { Evento("msg_Click", [&] { msg_Click(i); }); });
     for (int i = 0; i < 6; ++i)
         connect(tnu[static_cast<size_t>(i)], &KepControl::changed, this,
-                [this, i] { tnu_Change(i); });
+                [this, i] { Evento("tnu_Change", [&] { tnu_Change(i); }); });
 }
 
 void fVorn::msg_Click(int Index) {

@@ -174,8 +174,8 @@ QString TextoImporte(double k) {
 }  // namespace
 
 void fVorn::ConectaListaPrecios() {
-    connect(cmdE, &QPushButton::clicked, this, [this] { cmdE_Click(); });
-    connect(chkC, &QCheckBox::clicked, this, [this] { chkC_Click(); });
+    connect(cmdE, &QPushButton::clicked, this, [this] { Evento("cmdE_Click", [&] { cmdE_Click(); }); });
+    connect(chkC, &QCheckBox::clicked, this, [this] { Evento("chkC_Click", [&] { chkC_Click(); }); });
     retenExporta_ = std::make_unique<RetenEntrada>(this);
     // The export button is disabled while it runs: a press of it then is not kept for
     // afterwards, when it would start a second export.

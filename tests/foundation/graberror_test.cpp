@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QRegularExpression>
+#include <QWidget>
+
+#include <functional>
+#include <stdexcept>
 
 #include "ansi.h"
 #include "globals.h"
@@ -151,6 +157,56 @@ TEST(GrabaError, UnwritableLogEndsWithoutBox) {
                  ProgramEnded);
     EXPECT_TRUE(ui.boxes.isEmpty());
     EXPECT_EQ(ui.ended, 1);
+}
+
+namespace {
+
+// An object of a window whose event handler has no trap of its own.
+class SinTrampa : public QObject {
+public:
+    explicit SinTrampa(QObject* parent, std::function<void()> manejador)
+        : QObject(parent), manejador_(std::move(manejador)) {}
+
+protected:
+    void customEvent(QEvent*) override { manejador_(); }
+
+private:
+    std::function<void()> manejador_;
+};
+
+}  // namespace
+
+// Whatever a handler without a trap of its own raises is caught where the application
+// dispatches the event: the block (form: the receiver's window, step: the receiver), the box
+// and the end of the program; nothing escapes into the toolkit.
+TEST(GrabaError, AnErrorNoTrapTookIsLoggedWhereTheEventIsDispatched) {
+    struct Caso {
+        const char* linea;  // the block's error line
+        std::function<void()> lanza;
+    };
+    const Caso casos[] = {
+        {"Sin servidor,-2147467259,Proveedor",
+         [] { throw KepError(KepError::kGeneralFailure, "Sin servidor", "Proveedor"); }},
+        {"lista rota,51,", [] { throw std::runtime_error("lista rota"); }},
+        {"Error desconocido,51,", [] { throw 7; }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.linea);
+        TempCwd cwd;
+        ScriptedUi ui;
+        QWidget ventana;
+        ventana.setObjectName("fPrueba");
+        SinTrampa objeto(&ventana, c.lanza);
+        objeto.setObjectName("timPrueba");
+        QEvent evento(QEvent::User);
+        QCoreApplication::sendEvent(&objeto, &evento);
+        EXPECT_EQ(ui.ended, 1);
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_EQ(ui.boxes[0].title, "ERROR Detectado.");
+        const QByteArray log = readLog();
+        EXPECT_TRUE(log.contains(" Form:fPrueba Paso:timPrueba   \r\n")) << log.constData();
+        EXPECT_TRUE(log.contains(QByteArray("\r\n") + QByteArray(c.linea) + "\r\n")) << log.constData();
+    }
 }
 
 TEST(Ansi, Windows1252RoundTrip) {

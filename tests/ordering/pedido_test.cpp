@@ -349,7 +349,7 @@ TEST_F(Pedido, StatementRefusedOnTheSecondLineLeavesNothing) {
         libreAlError = demo.query("SELECT COUNT(*) FROM ZQW_VORN.PediEnca").size() == 1;
         demo.exec("BEGIN IMMEDIATE; UPDATE ZQW_VORN.PediItemCar SET cant=cant WHERE idca<0; COMMIT");
     };
-    EXPECT_THROW(generaPedido(), ProgramEnded);
+    generaPedido();
     ASSERT_FALSE(ui.boxes.isEmpty());
     EXPECT_EQ(ui.boxes.last().title, "ERROR Detectado.");
     EXPECT_TRUE(libreAlError);

@@ -7,6 +7,8 @@
 #include "kepdata.h"
 #include "teclas.h"
 
+#include <algorithm>
+
 namespace {
 
 TEST_F(VentanaPrincipal, AfterTheLoginShowsTheFirstHundredProducts) {
@@ -476,6 +478,70 @@ TEST_F(VentanaPrincipal, ADatabaseFailureIsLoggedShownAndEndsTheProgram) {
         EXPECT_TRUE(texto.contains("Rubros"));
     }
     EXPECT_FALSE(f->Cargando);
+}
+
+}  // namespace
+
+namespace {
+
+// With the order database gone, every cart button and every tab ends in the error's block in
+// Error.log, the error box and the end of the program; none lets the error escape the window.
+TEST_F(VentanaPrincipal, WithTheOrderDatabaseGoneEveryButtonAndTabLogsShowsAndEnds) {
+    struct Caso {
+        const char* nombre;
+        QString paso;  // the block's form and step; empty: the program goes on, nothing logged
+        std::function<void(fVorn&)> accion;
+    };
+    const Caso casos[] = {
+        {"Agregar item", "Form:kepData Paso:grid", [](fVorn& w) { w.cmdPedi[0]->click(); }},
+        {"Quitar Item", "Form:fVorn Paso:cmdPedi_Click", [](fVorn& w) { w.cmdPedi[1]->click(); }},
+        {"Generar Pedido", "Form:kepData Paso:OpenQ", [](fVorn& w) { w.cmdPedi[2]->click(); }},
+        {"Nuevo Pedido", "Form:fVorn Paso:cmdPedi_Click", [](fVorn& w) { w.cmdPedi[3]->click(); }},
+        {"Pedido Actual", "",
+         [](fVorn& w) {
+             {
+                 const QSignalBlocker quieto(w.stab);
+                 w.stab->setCurrentIndex(2);
+             }
+             w.stab->setCurrentIndex(0);
+         }},
+        {"Historial", "Form:kepData Paso:grid", [](fVorn& w) { w.stab->setCurrentIndex(1); }},
+        {"Consulta", "Form:fVorn Paso:stab_Click", [](fVorn& w) { w.stab->setCurrentIndex(2); }},
+    };
+    const QString vorn = demo.vornPath();
+    const QString fuera = vorn + ".fuera";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        demo.exec("DELETE FROM ZQW_VORN.PediItemCar");
+        agregaLineaCarrito(1, demo.value("SELECT MIN(prod) FROM Productos"), "AB-1", "Bomba", "2", "10");
+        fVorn w;
+        abreOtraInstancia(w);
+        w.msg[0]->SetRow(1);
+        w.msg[1]->SetRow(1);
+        w.msg[1]->SetCol(0);
+        ui.boxes.clear();
+        ui.ended = 0;
+        QFile::remove(cwd.file("Error.log"));
+        ASSERT_TRUE(QFile::rename(vorn, fuera));
+        c.accion(w);
+        ASSERT_TRUE(QFile::rename(fuera, vorn));
+        if (c.paso.isEmpty()) {
+            EXPECT_TRUE(ui.boxes.isEmpty());
+            EXPECT_EQ(ui.ended, 0);
+            EXPECT_TRUE(ultimoError().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(ui.ended, 1);
+        ASSERT_FALSE(ui.boxes.isEmpty());  // "Nuevo Pedido" asks first
+        EXPECT_EQ(std::count_if(ui.boxes.begin(), ui.boxes.end(),
+                                [](const ScriptedUi::Box& b) { return b.icon == MsgIcon::Critical; }),
+                  1);
+        EXPECT_EQ(ui.boxes.last().icon, MsgIcon::Critical);
+        EXPECT_EQ(ui.boxes.last().title, "ERROR Detectado.");
+        const QString texto = ultimoError();
+        EXPECT_TRUE(texto.contains(c.paso)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("ZQW_VORN")) << texto.toStdString();
+    }
 }
 
 }  // namespace

@@ -7,17 +7,11 @@
 
 #include <deque>
 #include <functional>
-#include <stdexcept>
-
-// Thrown where the program would end, so a test can see it end.
-struct ProgramEnded : std::runtime_error {
-    explicit ProgramEnded(int code) : std::runtime_error("program ended"), exitCode(code) {}
-    int exitCode;
-};
 
 // UI services for tests: records every box, answers from a queue (or the default answer),
 // answers save dialogs from a queue of names, counts event pumps and busy-pointer changes,
-// turns the end of the program into ProgramEnded. Installs itself for its lifetime.
+// turns the end of the program into ProgramEnded (which stops where the program dispatches the
+// event that ended it). Installs itself for its lifetime.
 class ScriptedUi final : public UiServices {
 public:
     struct Box {

@@ -1,8 +1,8 @@
+#include "aplicacion.h"
 #include "escritorio.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -10,7 +10,8 @@
 #include <unistd.h>
 #endif
 
-// Every test binary gets a QApplication (offscreen in CI) so widget tests can run.
+// Every test binary gets the program's application object (offscreen in CI) so widget tests
+// can run, with the program's last error trap around every event.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifndef _WIN32
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
     }
 #endif
-    QApplication app(argc, argv);
+    Aplicacion app(argc, argv);
     // The program's own look: its font (widths measured in tests are the program's) and Qt's
     // Spanish texts.
     escritorio::cargaTraduccion(app);
