@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 
 #include <cmath>
@@ -33,6 +35,27 @@ const QString kBorraCarrito = QStringLiteral("DELETE FROM ZQW_VORN.dbo.PediItemC
 Variant existeLinea(const Variant& idca) {
     const Variant n = Variant::null();
     return ExistePediItemCar(idca, n, n, n, n, n, n, n, n, Variant(0));
+}
+
+// The quantity typed in the cart's editor, read as the quantity column writes it ("#,##0"):
+// "." groups thousands and "," is the decimal mark, so that a cell opened and left keeps its
+// quantity and "1.500" is fifteen hundred. The cart orders whole quantities: a fraction is
+// taken as the whole number the cell then shows. A "." that does not group exactly three digits
+// ("1.5", "15.00") is no quantity in this form: like any other text that is no number, it reads
+// as 0, which the line's save refuses (the old quantity comes back).
+double cantidadTecleada(QString texto) {
+    texto.remove(u' ');  // blanks anywhere are skipped, as in every number read
+    static const QRegularExpression forma(
+        QStringLiteral("^([+-]?)([0-9]{1,3}(?:\\.[0-9]{3})+|[0-9]*)(?:,([0-9]*))?$"));
+    const QRegularExpressionMatch m = forma.match(texto);
+    if (!m.hasMatch()) return 0;
+    const QString entero = m.captured(2).remove(u'.');
+    const QString decimales = m.captured(3);
+    if (entero.isEmpty() && decimales.isEmpty()) return 0;
+    const double n = QString((entero.isEmpty() ? QStringLiteral("0") : entero) + u'.' +
+                             (decimales.isEmpty() ? QStringLiteral("0") : decimales))
+                         .toDouble();
+    return std::round(m.captured(1) == u"-" ? -n : n);
 }
 
 }  // namespace
@@ -59,8 +82,11 @@ void fVorn::ConectaCarrito() {
 
     Kepnum* e = tng[kCarrito];
     // The quantity column shows up to twelve digits: a longer number cannot be typed (nor
-    // reach the table's column).
-    if (auto* linea = qobject_cast<QLineEdit*>(e->editor())) linea->setMaxLength(12);
+    // reach the table's column). The limit counts digits, not the thousands points the cell
+    // shows, so that "999.999.999.999" opens whole in the editor.
+    if (auto* linea = qobject_cast<QLineEdit*>(e->editor()))
+        linea->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[-+., ]*(?:[0-9][-+., ]*){0,12}")), linea));
     connect(e, &KepControl::keyDown, this,
             [this](int code, int& shift) { tng_KeyDown(kCarrito, code, shift); });
     connect(e, &KepControl::keyPress, this, [this](int& ascii) { tng_KeyPress(kCarrito, ascii); });
@@ -209,10 +235,8 @@ void fVorn::EditColu(int Index, int& k) {
 
 void fVorn::EditCpoL(int Index, int colu) {
     ConTrampa("fVorn", "EditCpoL", [&] {
-        // The cart shows whole quantities: the quantity taken is the one shown, never a
-        // fraction hidden behind it (less than a half makes 0, which is refused).
         if (Index == kCarrito && colu == kColCantidad)
-            grd1->setRegi(5, Variant(std::round(ValNum(tng[kCarrito]->v(), true).toDouble())));
+            grd1->setRegi(5, Variant(cantidadTecleada(tng[kCarrito]->Text())));
     });
 }
 
