@@ -135,6 +135,9 @@ void fVorn::cmdPedi_Click(int Index) {
             const int row = g->Row();
             const int col = g->Col();
             const int top = g->TopRow();
+            // The button took no keyboard and a quantity is still being typed: it is saved
+            // first, and the line it was on is the one removed.
+            if (tng[kCarrito]->Visible()) GuardaLineaCarrito();
             // Only a data row that holds a cart line can be removed.
             const int d = row - 1;
             if (d < 0 || d > carrito->LimGS(2)) return;
@@ -254,12 +257,15 @@ void fVorn::EditToma(bool fuerza) {
         g->SetText(carrito->EditCpo(col, g->Row() - carrito->FilasTitulo(), estilo).toString());
         editor->setVisible(false);
         // Leaving the row for the title row raises the save of the edited line at once when
-        // the keyboard went to another control; within the cart the row check does it.
+        // the keyboard went to another control; within the cart the row check does it. "Quitar
+        // Item" acts on the line under the cursor: when it took the keyboard the line is saved
+        // where it is (the row check forced) and the cursor stays on it for the removal.
         QWidget* activo = QApplication::focusWidget();
-        if (fuerza && activo != g) {
+        const bool aQuitar = activo == cmdPedi[1];
+        if (fuerza && activo != g && !aQuitar) {
             g->SetRow(0);
         } else {
-            int cambio = 0;
+            int cambio = aQuitar ? -1 : 0;
             carrito->TestCrow(cambio);
         }
     });

@@ -532,6 +532,54 @@ TEST_F(Carrito, RemovingALineKeepsTheScrollAndTheCurrentCell) {
     EXPECT_EQ(filasTabla(), 18);
 }
 
+// "Quitar Item" pressed while a quantity is being typed: the quantity is taken, and the line
+// the editor was on is the one removed, whether the button takes the keyboard or not.
+TEST_F(Carrito, RemovingWithTheQuantityEditorOpenRemovesItsLine) {
+    llena(4, 2);
+    // Every quantity written to the cart table, in order.
+    demo.exec("CREATE TABLE ZQW_VORN.Escritas (orde, cant);"
+              "CREATE TRIGGER ZQW_VORN.escribe AFTER UPDATE OF cant ON PediItemCar "
+              "BEGIN INSERT INTO Escritas VALUES (new.orde, new.cant); END");
+    const auto escritas = [&] {
+        return demo.value("SELECT group_concat(orde || ':' || CAST(cant AS INTEGER)) FROM ZQW_VORN.Escritas");
+    };
+    clic(cart(), 2, 2);
+    escribe("7");
+    ASSERT_TRUE(editor()->isVisible());
+    clic(f->cmdPedi[1]);
+    EXPECT_FALSE(editor()->isVisible());
+    auto guardadas = lineas();
+    ASSERT_EQ(guardadas.size(), 3);
+    EXPECT_EQ(guardadas[0], (QStringList{"1", guardadas[0][1], "2"}));
+    EXPECT_EQ(guardadas[1][0], "3");
+    EXPECT_EQ(guardadas[2][0], "4");
+    EXPECT_EQ(celdaCarrito(2, 1), "Linea 3");
+    EXPECT_EQ(celdaCarrito(2, 2), "2");
+    EXPECT_EQ(cart()->Row(), 2);
+    EXPECT_EQ(cart()->Col(), 2);
+    EXPECT_EQ(escritas(), "2:7");
+
+    // A button that takes no keyboard: the editor is still open when the removal runs.
+    clic(cart(), 3, 2);  // line 4
+    escribe("1.500");
+    ASSERT_TRUE(editor()->isVisible());
+    f->cmdPedi_Click(1);
+    vacia();
+    EXPECT_FALSE(editor()->isVisible());
+    guardadas = lineas();
+    ASSERT_EQ(guardadas.size(), 2);
+    EXPECT_EQ(guardadas[0][0], "1");
+    EXPECT_EQ(guardadas[1][0], "3");
+    EXPECT_EQ(guardadas[1][2], "2");
+    EXPECT_EQ(celdaCarrito(1, 1), "Linea 1");
+    EXPECT_EQ(celdaCarrito(2, 1), "Linea 3");
+    EXPECT_EQ(celdaCarrito(3, 1), "");
+    EXPECT_EQ(filasTabla(), 2);
+    EXPECT_EQ(escritas(), "2:7,4:1500");
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.ended, 0);
+}
+
 TEST_F(Carrito, RemoveOffACartLineDoesNothing) {
     clic(f->cmdPedi[1]);  // empty cart
     llena(2);
