@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 
 #include <cmath>
@@ -33,6 +35,27 @@ const QString kBorraCarrito = QStringLiteral("DELETE FROM ZQW_VORN.dbo.PediItemC
 Variant existeLinea(const Variant& idca) {
     const Variant n = Variant::null();
     return ExistePediItemCar(idca, n, n, n, n, n, n, n, n, Variant(0));
+}
+
+// The quantity typed in the cart's editor, read as the quantity column writes it ("#,##0"):
+// "." groups thousands and "," is the decimal mark, so that a cell opened and left keeps its
+// quantity and "1.500" is fifteen hundred. The cart orders whole quantities: a fraction is
+// taken as the whole number the cell then shows. A "." that does not group exactly three digits
+// ("1.5", "15.00") is no quantity in this form: like any other text that is no number, it reads
+// as 0, which the line's save refuses (the old quantity comes back).
+double cantidadTecleada(QString texto) {
+    texto.remove(u' ');  // blanks anywhere are skipped, as in every number read
+    static const QRegularExpression forma(
+        QStringLiteral("^([+-]?)([0-9]{1,3}(?:\\.[0-9]{3})+|[0-9]*)(?:,([0-9]*))?$"));
+    const QRegularExpressionMatch m = forma.match(texto);
+    if (!m.hasMatch()) return 0;
+    const QString entero = m.captured(2).remove(u'.');
+    const QString decimales = m.captured(3);
+    if (entero.isEmpty() && decimales.isEmpty()) return 0;
+    const double n = QString((entero.isEmpty() ? QStringLiteral("0") : entero) + u'.' +
+                             (decimales.isEmpty() ? QStringLiteral("0") : decimales))
+                         .toDouble();
+    return std::round(m.captured(1) == u"-" ? -n : n);
 }
 
 }  // namespace
@@ -61,8 +84,11 @@ void fVorn::ConectaCarrito() {
 
     Kepnum* e = tng[kCarrito];
     // The quantity column shows up to twelve digits: a longer number cannot be typed (nor
-    // reach the table's column).
-    if (auto* linea = qobject_cast<QLineEdit*>(e->editor())) linea->setMaxLength(12);
+    // reach the table's column). The limit counts digits, not the thousands points the cell
+    // shows, so that "999.999.999.999" opens whole in the editor.
+    if (auto* linea = qobject_cast<QLineEdit*>(e->editor()))
+        linea->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[-+., ]*(?:[0-9][-+., ]*){0,12}")), linea));
     connect(e, &KepControl::keyDown, this, [this](int code, int& shift) {
         Evento("tng_KeyDown", [&] { tng_KeyDown(kCarrito, code, shift); });
     });
@@ -114,6 +140,9 @@ void fVorn::cmdPedi_Click(int Index) {
             const int row = g->Row();
             const int col = g->Col();
             const int top = g->TopRow();
+            // The button took no keyboard and a quantity is still being typed: it is saved
+            // first, and the line it was on is the one removed.
+            if (tng[kCarrito]->Visible()) GuardaLineaCarrito();
             // Only a data row that holds a cart line can be removed.
             const int d = row - 1;
             if (d < 0 || d > carrito->LimGS(2)) return;
@@ -214,10 +243,8 @@ void fVorn::EditColu(int Index, int& k) {
 
 void fVorn::EditCpoL(int Index, int colu) {
     ConTrampa("fVorn", "EditCpoL", [&] {
-        // The cart shows whole quantities: the quantity taken is the one shown, never a
-        // fraction hidden behind it (less than a half makes 0, which is refused).
         if (Index == kCarrito && colu == kColCantidad)
-            grd1->setRegi(5, Variant(std::round(ValNum(tng[kCarrito]->v(), true).toDouble())));
+            grd1->setRegi(5, Variant(cantidadTecleada(tng[kCarrito]->Text())));
     });
 }
 
@@ -235,12 +262,15 @@ void fVorn::EditToma(bool fuerza) {
         g->SetText(carrito->EditCpo(col, g->Row() - carrito->FilasTitulo(), estilo).toString());
         editor->setVisible(false);
         // Leaving the row for the title row raises the save of the edited line at once when
-        // the keyboard went to another control; within the cart the row check does it.
+        // the keyboard went to another control; within the cart the row check does it. "Quitar
+        // Item" acts on the line under the cursor: when it took the keyboard the line is saved
+        // where it is (the row check forced) and the cursor stays on it for the removal.
         QWidget* activo = QApplication::focusWidget();
-        if (fuerza && activo != g) {
+        const bool aQuitar = activo == cmdPedi[1];
+        if (fuerza && activo != g && !aQuitar) {
             g->SetRow(0);
         } else {
-            int cambio = 0;
+            int cambio = aQuitar ? -1 : 0;
             carrito->TestCrow(cambio);
         }
     });

@@ -4,6 +4,7 @@
 #include "ventanafixture.h"
 
 #include "kepnum.h"
+#include "smtpprueba.h"
 #include "teclas.h"
 
 #include <QClipboard>
@@ -32,7 +33,7 @@ protected:
                                          "AND pedi=0 ORDER BY orde")
                               .arg(cliente));
     }
-    int cantidadGuardada(int orde) const {
+    double cantidadGuardada(int orde) const {
         return demo
             .value(QStringLiteral("SELECT cant FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND "
                                   "clie='%1' AND pedi=0 AND orde=%2")
@@ -274,13 +275,18 @@ TEST_F(Carrito, EscZeroBlankAndCellsWithoutAQuantityChangeNothing) {
 
 // Pasted text obeys the same rule as typed keys: a number in exponent form, control
 // characters or a sign that makes the quantity negative never reach the table; a fraction is
-// taken as the whole number the cart shows, so that what is ordered is what is seen.
+// taken as the whole number the cart shows, so that what is ordered is what is seen; a point
+// that does not group three digits, as the column writes thousands, is refused.
 TEST_F(Carrito, PastedJunkNegativeAndFractionalQuantities) {
     llena(2, 2);
     const struct {
         QString pegado;
         double guardada;
-    } casos[] = {{"9e99", 2}, {"1e-9", 2}, {QStringLiteral("7\t\x01\r\n3"), 2}, {"-5", 2}, {"12", 12}, {"0,4", 12}, {"2,5", 3}, {"1.6", 2}};
+    } casos[] = {{"9e99", 2},  {"1e-9", 2},     {QStringLiteral("7\t\x01\r\n3"), 2},
+                 {"-5", 2},    {"12", 12},      {"0,4", 12},
+                 {"2,5", 3},   {"1.6", 3},      {"1.5", 3},
+                 {"15.00", 3}, {"1.50.0", 3},   {"1234.567", 3},
+                 {"1,234.5", 3}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.pegado.toStdString());
         clic(cart(), 1, 2);
@@ -302,6 +308,118 @@ TEST_F(Carrito, PastedJunkNegativeAndFractionalQuantities) {
     EXPECT_EQ(celdaCarrito(2, 2), "2");
     EXPECT_EQ(filasTabla(), 2);
     EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+// The quantity column writes thousands with points ("1.500"). A cell opened and left keeps
+// its quantity, and one typed in that form is the number it reads as, whichever way the
+// editor is left; the order and its mail carry it.
+TEST_F(Carrito, QuantitiesInTheThousandsSurviveEveryWayOfOpeningAndLeavingTheCell) {
+    SmtpPrueba smtp;
+    ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
+    const struct {
+        QString inicial, mostrada;  // quantity of line 1 in the table, and as its cell shows it
+        QString tecleado;  // typed over the editor's selected text; empty: only opened and left
+        double guardada;
+        QString celda;
+    } valores[] = {{"1500", "1.500", "", 1500, "1.500"},
+                   {"1", "1", "1.500", 1500, "1.500"},
+                   {"1", "1", "1.000.000", 1000000, "1.000.000"},
+                   {"999999999999", "999.999.999.999", "", 999999999999, "999.999.999.999"}};
+    enum Despues { Queda, Ordena, Cierra };  // what follows leaving: the cart stays, is ordered, is closed
+    const struct {
+        const char* nombre;
+        std::function<void()> abre, deja;
+        Despues despues;
+    } caminos[] = {
+        {"Enter, Enter", [&] { tecla(Qt::Key_Return); }, [&] { tecla(Qt::Key_Return); }, Queda},
+        {"doble clic", [&] { clic(cart(), 1, 2, true); }, [&] { clic(cart(), 2, 1); }, Queda},
+        {"Tab", [&] { tecla(Qt::Key_Tab); }, [&] { tecla(Qt::Key_Tab); }, Queda},
+        {"clic en otro control", [&] { tecla(Qt::Key_Return); },
+         [&] { clic(f->txtBus[0]->editor()); }, Queda},
+        {"rueda del mouse", [&] { tecla(Qt::Key_Return); },
+         [&] {
+             QWheelEvent rueda(QPointF(5, 5), cart()->viewport()->mapToGlobal(QPointF(5, 5)),
+                               QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                               Qt::NoScrollPhase, false);
+             QApplication::sendEvent(cart()->viewport(), &rueda);
+             vacia();
+             ASSERT_GT(cart()->TopRow(), 1);
+         },
+         Queda},
+        // The editor closed by a click on another column of its line: the line is saved by the
+        // button's own save.
+        {"Agregar item", [&] { tecla(Qt::Key_Return); },
+         [&] {
+             clic(cart(), 1, 0);
+             clic(f->cmdPedi[0]);
+         },
+         Queda},
+        {"Generar Pedido", [&] { tecla(Qt::Key_Return); },
+         [&] {
+             clic(cart(), 1, 0);
+             clic(f->cmdPedi[2]);
+         },
+         Ordena},
+        {"cerrar la ventana", [&] { tecla(Qt::Key_Return); },
+         [&] {
+             f->close();
+             vacia();
+         },
+         Cierra},
+    };
+    for (const auto& c : caminos) {
+        for (const auto& v : valores) {
+            SCOPED_TRACE(std::string(c.nombre) + " / " + v.inicial.toStdString() + " / " +
+                         v.tecleado.toStdString());
+            if (!f) {
+                f = std::make_unique<fVorn>();
+                f->msClie = cliente;
+                f->msClieNom = "Taller Norte";
+                abre();
+                QApplication::setActiveWindow(f.get());
+            }
+            demo.exec("DELETE FROM ZQW_VORN.PediItemCar WHERE maqu='TEST'");
+            llena(20);
+            demo.exec("UPDATE ZQW_VORN.PediItemCar SET cant=" + v.inicial +
+                      " WHERE maqu='TEST' AND orde=1");
+            f->TomaData1();
+            // A product of the list that is not in the cart, under the list's cursor.
+            int libre = 0;
+            while (f->UbicGrd1(prodDeLista(libre).toInt()) >= 0) ++libre;
+            clic(f->msg[0], libre + 1, 0);
+            clic(cart(), 1, 2);
+            ASSERT_EQ(celdaCarrito(1, 2), v.mostrada);
+            const QString celdaCodigo = celdaCarrito(1, 0);
+            c.abre();
+            ASSERT_TRUE(editor()->isVisible());
+            if (!v.tecleado.isEmpty()) escribe(v.tecleado);
+            c.deja();
+            if (c.despues == Ordena) {
+                const QString pedido = demo.value("SELECT MAX(pedi) FROM ZQW_VORN.PediEnca");
+                EXPECT_EQ(demo.value("SELECT cant FROM ZQW_VORN.PediItem WHERE orde=1 AND pedi=" + pedido)
+                              .toDouble(),
+                          v.guardada);
+                EXPECT_EQ(demo.value("SELECT cant FROM ZQW_VORN.PediItemCar WHERE orde=1 AND pedi=" + pedido)
+                              .toDouble(),
+                          v.guardada);
+                const auto r = smtp.recibidos();
+                ASSERT_FALSE(r.isEmpty());
+                // The mail's quantity column is ten characters wide.
+                if (v.guardada < 1e10) {
+                    EXPECT_TRUE(r.last().cuerpo.contains(
+                        "\r\n" + QString::number(v.guardada, 'f', 0).leftJustified(10).toUtf8() +
+                        celdaCodigo.toUtf8()));
+                }
+            } else {
+                EXPECT_EQ(cantidadGuardada(1), v.guardada);
+            }
+            if (c.despues == Queda) {
+                EXPECT_EQ(celdaCarrito(1, 2), v.celda);
+            }
+            if (c.despues == Cierra) f.reset();
+            EXPECT_EQ(ui.ended, 0);
+        }
+    }
 }
 
 // A quantity typed and left on its line (the editor closed by a click on another column of
@@ -412,6 +530,54 @@ TEST_F(Carrito, RemovingALineKeepsTheScrollAndTheCurrentCell) {
     EXPECT_EQ(cantidadGuardada(5), 1);
     EXPECT_EQ(lineas().size(), 18);
     EXPECT_EQ(filasTabla(), 18);
+}
+
+// "Quitar Item" pressed while a quantity is being typed: the quantity is taken, and the line
+// the editor was on is the one removed, whether the button takes the keyboard or not.
+TEST_F(Carrito, RemovingWithTheQuantityEditorOpenRemovesItsLine) {
+    llena(4, 2);
+    // Every quantity written to the cart table, in order.
+    demo.exec("CREATE TABLE ZQW_VORN.Escritas (orde, cant);"
+              "CREATE TRIGGER ZQW_VORN.escribe AFTER UPDATE OF cant ON PediItemCar "
+              "BEGIN INSERT INTO Escritas VALUES (new.orde, new.cant); END");
+    const auto escritas = [&] {
+        return demo.value("SELECT group_concat(orde || ':' || CAST(cant AS INTEGER)) FROM ZQW_VORN.Escritas");
+    };
+    clic(cart(), 2, 2);
+    escribe("7");
+    ASSERT_TRUE(editor()->isVisible());
+    clic(f->cmdPedi[1]);
+    EXPECT_FALSE(editor()->isVisible());
+    auto guardadas = lineas();
+    ASSERT_EQ(guardadas.size(), 3);
+    EXPECT_EQ(guardadas[0], (QStringList{"1", guardadas[0][1], "2"}));
+    EXPECT_EQ(guardadas[1][0], "3");
+    EXPECT_EQ(guardadas[2][0], "4");
+    EXPECT_EQ(celdaCarrito(2, 1), "Linea 3");
+    EXPECT_EQ(celdaCarrito(2, 2), "2");
+    EXPECT_EQ(cart()->Row(), 2);
+    EXPECT_EQ(cart()->Col(), 2);
+    EXPECT_EQ(escritas(), "2:7");
+
+    // A button that takes no keyboard: the editor is still open when the removal runs.
+    clic(cart(), 3, 2);  // line 4
+    escribe("1.500");
+    ASSERT_TRUE(editor()->isVisible());
+    f->cmdPedi_Click(1);
+    vacia();
+    EXPECT_FALSE(editor()->isVisible());
+    guardadas = lineas();
+    ASSERT_EQ(guardadas.size(), 2);
+    EXPECT_EQ(guardadas[0][0], "1");
+    EXPECT_EQ(guardadas[1][0], "3");
+    EXPECT_EQ(guardadas[1][2], "2");
+    EXPECT_EQ(celdaCarrito(1, 1), "Linea 1");
+    EXPECT_EQ(celdaCarrito(2, 1), "Linea 3");
+    EXPECT_EQ(celdaCarrito(3, 1), "");
+    EXPECT_EQ(filasTabla(), 2);
+    EXPECT_EQ(escritas(), "2:7,4:1500");
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.ended, 0);
 }
 
 TEST_F(Carrito, RemoveOffACartLineDoesNothing) {
