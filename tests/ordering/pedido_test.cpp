@@ -409,4 +409,23 @@ TEST_F(Pedido, TwoInstancesOrderingAtOnceMakeTwoCompleteOrders) {
     EXPECT_EQ(cuenta(QStringLiteral("FROM ZQW_VORN.PediItemCar WHERE clie='%1' AND pedi=%2").arg(otroCliente, suyo)), "3");
 }
 
+// A price the currency cannot hold (a REAL of 1e20 in the demo's money column) is refused
+// through the trap, as the server refuses it: never ordered with its sign turned.
+TEST_F(Pedido, APriceTheCurrencyCannotHoldIsRefusedThroughTheTrap) {
+    abre();
+    agregaLinea(1, productos[0], 2);
+    demo.exec("UPDATE ZQW_VORN.PediItemCar SET prec=1e20 WHERE maqu='TEST'");
+    const QString antes = ultimoPedido();
+    EXPECT_THROW(
+        {
+            f->TomaData1();
+            generaPedido();
+        },
+        ProgramEnded);
+    EXPECT_EQ(ui.boxes.value(0).title, "ERROR Detectado.");
+    EXPECT_TRUE(ultimoError().contains("Overflow")) << ultimoError().toStdString();
+    EXPECT_EQ(ultimoPedido(), antes);
+    EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItem WHERE prec<0"), "0");
+}
+
 }  // namespace
