@@ -12,6 +12,7 @@
 #include "scriptedui.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <string>
