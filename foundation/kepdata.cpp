@@ -139,6 +139,10 @@ void kepData::BeginT() {
         enTr_ = -1;
         if (cn1_.State() != adStateOpen) cn1_.Open();
         if (!CadenaConexion2.isEmpty() && cn2_.State() != adStateOpen) cn2_.Open();
+        // Its statements write: the transaction waits for another's write lock as a single
+        // statement does, instead of failing at its first write.
+        cn1_.setTransactionWrites(true);
+        cn2_.setTransactionWrites(true);
         cn1_.BeginTrans();
         if (!CadenaConexion2.isEmpty()) cn2_.BeginTrans();
     });

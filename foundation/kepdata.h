@@ -22,6 +22,7 @@ using RecordsetRef = std::shared_ptr<Recordset>;
 //
 // Usual use: OpenQ(rs, SQLcmd, "", 1, false, 30); read rs; CloseQ() before the next OpenQ.
 // A transaction: BeginT, OpenQ..., ComitT or RollBaT (the connections stay open afterwards).
+// BeginT waits for another connection's write lock up to the command time-out.
 class kepData {
 public:
     kepData();   // both connections created and closed

@@ -21,6 +21,10 @@ public:
     static constexpr long long kIntegrityViolation = -2147217873;
     static constexpr long long kObjectClosed = 3704;
     static constexpr long long kObjectOpen = 3705;
+    // Conversion errors of the language, by its numbers.
+    static constexpr long long kOverflow = 6;
+    static constexpr long long kTypeMismatch = 13;
+    static constexpr long long kInvalidUseOfNull = 94;
 
     KepError(long long number, QString description, QString source = QString(),
              QList<ProviderError> providerErrors = {})

@@ -52,12 +52,13 @@ std::int32_t kepInte::Numero() {
         if (rs.Eof()) {
             SQLcmd = QStringLiteral("INSERT INTO Interno VALUES (") + SQLnum(Variant(TablaI)) + QStringLiteral(",1,2)");
         } else {
-            drawn = rs.Fields(QStringLiteral("inte")).Value().toInt();
+            // A number the series cannot hold, or a row that holds no number, fails the draw.
+            drawn = rs.Fields(QStringLiteral("inte")).Value().toLong();
             if (rs.Fields(QStringLiteral("tipo")).Value().toInt() == 0)
                 SQLcmd = QStringLiteral("DELETE Interno WHERE tipo=0 AND tabl=") + t + QStringLiteral(" AND inte=") +
                          QString::number(drawn);
             else
-                SQLcmd = QStringLiteral("UPDATE Interno SET inte=") + QString::number(drawn + 1) +
+                SQLcmd = QStringLiteral("UPDATE Interno SET inte=") + QString::number(siguiente(drawn)) +
                          QStringLiteral(" WHERE tipo=1 AND tabl=") + t;
         }
         rs.Close();
@@ -73,13 +74,14 @@ void kepInte::FixProx(std::int32_t n) {
     Connection& cn = *cn_;
     Recordset& rs = *rs_;
     const QString t = QString::number(TablaI);
+    const std::int32_t proximo = siguiente(n);  // before anything changes
     try {
         cn.setConnectionString(CadenaConexion);
         cn.Open();
         SQLcmd = QStringLiteral("DELETE Interno WHERE tipo=0 AND tabl=") + t + QStringLiteral(" AND inte<") +
                  QString::number(n);
         ejecuta(rs, cn, adOpenForwardOnly, adLockReadOnly);
-        SQLcmd = QStringLiteral("UPDATE Interno SET inte=") + QString::number(n + 1) +
+        SQLcmd = QStringLiteral("UPDATE Interno SET inte=") + QString::number(proximo) +
                  QStringLiteral(" WHERE tipo=1 AND tabl=") + t;
         ejecuta(rs, cn, adOpenForwardOnly, adLockReadOnly);
         cn.Close();

@@ -33,7 +33,8 @@ public:
     // Sets the table code.
     void CreaInterno(std::int16_t Tabla);
     // Moves the series to a known point: numbers given back below n are dropped, the counter
-    // goes to n + 1, and n becomes the number drawn. Errors go to the caller.
+    // goes to n + 1, and n becomes the number drawn. Errors go to the caller; an n the counter
+    // cannot pass (2147483647) raises Overflow before anything changes.
     void FixProx(std::int32_t n);
 
 private:

@@ -43,13 +43,14 @@ std::int32_t kepInteK::Numero(const QString& Clave) {
             SQLcmd = QStringLiteral("INSERT INTO InternoK VALUES (") + SQLnum(Variant(TablaI)) + u',' + k +
                      QStringLiteral(",1,2)");
         } else {
-            drawn = rs.Fields(QStringLiteral("inte")).Value().toInt();
+            // A number the series cannot hold, or a row that holds no number, fails the draw.
+            drawn = rs.Fields(QStringLiteral("inte")).Value().toLong();
             if (drawn == 0) drawn = 1;
             if (rs.Fields(QStringLiteral("tipo")).Value().toInt() == 0)
                 SQLcmd = QStringLiteral("DELETE InternoK WHERE tipo=0 AND tabl=") + t + QStringLiteral(" AND clav=") + k +
                          QStringLiteral(" AND inte=") + QString::number(drawn);
             else
-                SQLcmd = QStringLiteral("UPDATE InternoK SET inte=") + QString::number(drawn + 1) +
+                SQLcmd = QStringLiteral("UPDATE InternoK SET inte=") + QString::number(siguiente(drawn)) +
                          QStringLiteral(" WHERE tipo=1 AND tabl=") + t + QStringLiteral(" AND clav=") + k;
         }
         rs.Close();

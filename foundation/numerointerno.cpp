@@ -6,6 +6,8 @@
 #include "graberror.h"
 #include "uiservices.h"
 
+#include <limits>
+
 namespace numerointerno {
 
 namespace {
@@ -58,6 +60,12 @@ std::int32_t sacaNumero(Connection& cn, Recordset& rs, long long reintentable,
     } catch (const KepError& e) {
         terminaNumero(cn, e, titulo(e));
     }
+}
+
+std::int32_t siguiente(std::int32_t n) {
+    if (n == std::numeric_limits<std::int32_t>::max())
+        throw KepError(KepError::kOverflow, QStringLiteral("Overflow"));
+    return n + 1;
 }
 
 void ejecuta(Recordset& rs, Connection& cn, int cursor, int lock) {

@@ -28,6 +28,9 @@ std::int32_t sacaNumero(Connection& cn, Recordset& rs, long long reintentable,
                         const std::function<QString(const KepError&)>& titulo,
                         const std::function<void()>& antes, const std::function<std::int32_t()>& intento);
 
+// The number after n; past 2147483647 it raises KepError 6 "Overflow" rather than wrap.
+std::int32_t siguiente(std::int32_t n);
+
 // Runs SQLcmd on `rs` over `cn` as a text command.
 void ejecuta(Recordset& rs, Connection& cn, int cursor, int lock);
 

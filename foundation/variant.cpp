@@ -1,5 +1,7 @@
 #include "variant.h"
 
+#include "keperror.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -27,7 +29,11 @@ QString trimRightSpaces(const QString& s) {
 QString trimSpaces(const QString& s) { return trimLeftSpaces(trimRightSpaces(s)); }
 
 Currency Currency::fromDouble(double d) {
-    return Currency{static_cast<std::int64_t>(std::llround(d * 10000.0))};
+    const double units = d * 10000.0;
+    // Beyond 2^63 the count would wrap (to a negative price, say): refused, as the server
+    // refuses to convert such a value to money.
+    if (!(std::fabs(units) < 9223372036854775808.0)) throw KepError(KepError::kOverflow, QStringLiteral("Overflow"));
+    return Currency{static_cast<std::int64_t>(std::llround(units))};
 }
 
 DateTime DateTime::fromQDateTime(const QDateTime& dt) {
@@ -297,6 +303,16 @@ std::int64_t Variant::toInt64() const {
     if (type() == Type::Int32) return std::get<std::int32_t>(v_);
     if (type() == Type::Int16) return std::get<std::int16_t>(v_);
     return static_cast<std::int64_t>(std::llround(toDouble()));
+}
+
+std::int32_t Variant::toLong() const {
+    if (isNull()) throw KepError(KepError::kInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    if (isEmpty()) return 0;
+    if (!isNumber() && !isDate() && !(isText() && readsAsNumber()))
+        throw KepError(KepError::kTypeMismatch, QStringLiteral("Type mismatch"));
+    const double d = std::nearbyint(toDouble());
+    if (!(d >= -2147483648.0 && d <= 2147483647.0)) throw KepError(KepError::kOverflow, QStringLiteral("Overflow"));
+    return static_cast<std::int32_t>(d);
 }
 
 bool Variant::toBool() const {

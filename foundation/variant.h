@@ -19,6 +19,8 @@ QString trimRightSpaces(const QString& s);
 // Fixed-point currency: a signed 64-bit count of ten-thousandths.
 struct Currency {
     std::int64_t units = 0;  // value * 10000
+    // Rounded half away from zero to four decimals; a value beyond the range (about
+    // ±922,337,203,685,477.58) or not a number raises KepError 6 "Overflow".
     static Currency fromDouble(double d);
     double toDouble() const { return static_cast<double>(units) / 10000.0; }
     friend bool operator==(Currency a, Currency b) { return a.units == b.units; }
@@ -93,6 +95,11 @@ public:
     double toDouble() const;
     std::int64_t toInt64() const;  // toDouble rounded half away from zero
     int toInt() const { return static_cast<int>(toInt64()); }
+    // The value as a Long takes it (KepError otherwise): a number or a text that reads wholly
+    // as one, rounded to the even neighbour; Empty gives 0. Null raises 94 "Invalid use of
+    // Null", another text or kind 13 "Type mismatch", a value beyond the 32-bit range
+    // 6 "Overflow".
+    std::int32_t toLong() const;
     bool toBool() const;
     ::Currency toCurrency() const;
     ::DateTime toDateTimeValue() const;  // texts parsed as readsAsDate; else the empty date

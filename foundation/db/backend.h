@@ -57,8 +57,9 @@ public:
     virtual std::unique_ptr<Cursor> executeLocking(const QString& sql, int timeoutSeconds) {
         return execute(sql, timeoutSeconds);
     }
-    // Begins a transaction at the connection's isolation level (IsolationLevel numbers).
-    virtual void begin(int isolationLevel) = 0;
+    // Begins a transaction at the connection's isolation level (IsolationLevel numbers);
+    // `writes`: the transaction is meant to write (Connection::TransactionWrites).
+    virtual void begin(int isolationLevel, bool writes) = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual void setCommandTimeout(int seconds) = 0;

@@ -79,7 +79,7 @@ void Connection::setCommandTimeout(int seconds) {
 
 void Connection::BeginTrans() {
     if (!session_) raiseClosed();
-    guarded([&] { session_->begin(isolationLevel_); });
+    guarded([&] { session_->begin(isolationLevel_, transactionWrites_); });
 }
 
 void Connection::CommitTrans() {

@@ -74,6 +74,14 @@ public:
     int IsolationLevel() const { return isolationLevel_; }
     void setIsolationLevel(int level) { isolationLevel_ = level; }
 
+    // Whether the transactions BeginTrans begins are meant to write (default false). SQLite
+    // cannot wait for its write lock once a transaction has read anything, the schema
+    // included: it answers "busy" at once. A transaction meant to write therefore takes the
+    // lock when it begins, waiting for it up to the command time-out as a single write does.
+    // The server takes its locks as the transaction writes, waiting the same way.
+    bool TransactionWrites() const { return transactionWrites_; }
+    void setTransactionWrites(bool writes) { transactionWrites_ = writes; }
+
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
@@ -94,6 +102,7 @@ private:
     QString connectionString_;
     int commandTimeout_ = 30;
     int isolationLevel_ = adXactReadCommitted;
+    bool transactionWrites_ = false;
     std::unique_ptr<db::Session> session_;
     std::vector<Recordset*> recordsets_;
     QList<ProviderError> errors_;

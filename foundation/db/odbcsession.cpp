@@ -264,7 +264,7 @@ public:
         return nullptr;
     }
 
-    void begin(int isolationLevel) override {
+    void begin(int isolationLevel, bool) override {  // the server waits for its locks as it writes
         const SQLULEN level = odbcIsolation(isolationLevel);
         if (level != 0 && level != isolation_) {
             check(SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, attrValue(level), 0),

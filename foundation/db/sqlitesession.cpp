@@ -450,8 +450,11 @@ public:
         return result;
     }
 
-    void begin(int isolationLevel) override {
-        exec(isolationLevel >= adXactRepeatableRead ? "BEGIN IMMEDIATE" : "BEGIN");
+    // The write lock is taken at the begin (waiting through the busy time-out) when the
+    // transaction must keep what it reads or is meant to write; later, once it has read,
+    // SQLite could not wait for it.
+    void begin(int isolationLevel, bool writes) override {
+        exec(isolationLevel >= adXactRepeatableRead || writes ? "BEGIN IMMEDIATE" : "BEGIN");
     }
     void commit() override { exec("COMMIT"); }
     void rollback() override { exec("ROLLBACK"); }

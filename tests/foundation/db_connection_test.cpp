@@ -275,7 +275,8 @@ TEST_F(ConnectionTest, TransactionsCommitAndRollBack) {
 }
 
 // A repeatable-read transaction holds the write lock from its start, so that what it reads
-// stays as it was until it writes; read committed takes no lock until it writes.
+// stays as it was until it writes; read committed takes no lock until it writes, unless it is
+// meant to write (it could not wait for the lock once it has read).
 TEST_F(ConnectionTest, RepeatableReadLocksFromTheStartOfTheTransaction) {
     cn.Open();
     EXPECT_EQ(cn.IsolationLevel(), adXactReadCommitted);
@@ -293,6 +294,11 @@ TEST_F(ConnectionTest, RepeatableReadLocksFromTheStartOfTheTransaction) {
         cn.RollbackTrans();
         EXPECT_TRUE(otherWrites()) << level;
     }
+    cn.setIsolationLevel(adXactReadCommitted);
+    cn.setTransactionWrites(true);
+    cn.BeginTrans();
+    EXPECT_FALSE(otherWrites());
+    cn.RollbackTrans();
     sqlite3_close(other);
 }
 

@@ -5,6 +5,7 @@
 #include "kepintek.h"
 #include "numerointerno.h"
 #include "scriptedui.h"
+#include "smtpprueba.h"
 #include "tempdir.h"
 #include "uiservices.h"
 
@@ -12,14 +13,9 @@
 #include <QProcess>
 
 #include <cstdio>
-#include <map>
 #include <set>
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -163,6 +159,12 @@ TEST_F(NumeradorTest, ANumberGivenBackAtOrAboveTheCounterIsShownThenTheDrawGoesO
     EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
     EXPECT_EQ(interno(7), (QStringList{u"0:9"_qs, u"1:9"_qs}));
     EXPECT_EQ(ui.ended, 0);
+    // One exactly at the counter is shown too.
+    ui.boxes.clear();
+    db.exec(QStringLiteral("INSERT INTO Interno VALUES (6,1,4); INSERT INTO Interno VALUES (6,0,4)"));
+    usa(6);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, u"Problema con número 4");
 }
 
 TEST_F(NumeradorTest, FixProxMovesTheSeriesAndGivesItsNumberBackUnlessUsed) {
@@ -183,6 +185,15 @@ TEST_F(NumeradorTest, FixProxMovesTheSeriesAndGivesItsNumberBackUnlessUsed) {
         k.Usado = true;
     }
     EXPECT_EQ(interno(7), QStringList{u"1:201"_qs});
+    // A number given back equal to n is not below it: it stays.
+    db.exec(QStringLiteral("INSERT INTO Interno VALUES (7,0,299); INSERT INTO Interno VALUES (7,0,300)"));
+    {
+        kepInte k;
+        k.CreaInterno(7);
+        k.FixProx(300);
+        k.Usado = true;
+    }
+    EXPECT_EQ(interno(7), (QStringList{u"0:300"_qs, u"1:301"_qs}));
     {
         kepInte k;  // no counter: nothing to move
         k.CreaInterno(5);
@@ -190,13 +201,21 @@ TEST_F(NumeradorTest, FixProxMovesTheSeriesAndGivesItsNumberBackUnlessUsed) {
         k.Usado = true;
     }
     EXPECT_TRUE(interno(5).isEmpty());
-    // Its errors go to the caller, and the object stays usable.
-    db.exec(QStringLiteral("ALTER TABLE Interno RENAME TO InternoAparte"));
+    // Its errors go to the caller, and the object stays usable. A counter past 2147483647
+    // fails before anything changes.
     kepInte k;
     k.CreaInterno(7);
+    try {
+        k.FixProx(2147483647);
+        ADD_FAILURE() << "no error";
+    } catch (const KepError& e) {
+        EXPECT_EQ(e.number(), KepError::kOverflow);
+    }
+    EXPECT_EQ(interno(7), (QStringList{u"0:300"_qs, u"1:301"_qs}));
+    db.exec(QStringLiteral("ALTER TABLE Interno RENAME TO InternoAparte"));
     EXPECT_THROW(k.FixProx(1), KepError);
     db.exec(QStringLiteral("ALTER TABLE InternoAparte RENAME TO Interno"));
-    EXPECT_EQ(k.Numero(), 201);
+    EXPECT_EQ(k.Numero(), 300);
     k.Usado = true;
     EXPECT_TRUE(ui.boxes.isEmpty());
 }
@@ -250,7 +269,8 @@ TEST_F(NumeradorTest, KeyedSeriesPerTableAndKey) {
 
 // Two workstations draw from the same series at once, each keeping three numbers of four and
 // giving the fourth back: no number is handed out twice, and every number below the counter
-// is either kept by one of them or lies in the table, given back, exactly once.
+// is either kept by one of them or lies in the table, given back, exactly once. Their draws
+// overlap in time, so that a draw that does not hold the series against the other fails.
 TEST_F(NumeradorTest, TwoWorkstationsDrawingAtOnceNeverShareANumber) {
     constexpr int kDraws = 100;
     {
@@ -259,50 +279,60 @@ TEST_F(NumeradorTest, TwoWorkstationsDrawingAtOnceNeverShareANumber) {
         settle.Numero();
         settle.Usado = true;
     }
-    QProcess puestos[2];
-    for (QProcess& p : puestos) {
-        p.setProgram(QStringLiteral(ZQW_NUMERADOR_PUESTO));
-        p.setArguments({db.connectionString(), QString::number(kDraws)});
-        p.start();
-    }
-    for (QProcess& p : puestos) {  // both ready before either draws
-        while (!p.canReadLine()) ASSERT_TRUE(p.waitForReadyRead(30000)) << p.errorString().toStdString();
-        ASSERT_EQ(p.readLine(), "listo\n");
-    }
-    for (QProcess& p : puestos) p.write("\n");
-    std::map<char, std::multiset<int>> kept;
-    std::map<char, int> drawn;
-    for (QProcess& p : puestos) {
-        ASSERT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
-        for (const QByteArray& line : lines) {
-            const QList<QByteArray> f = line.split(' ');
-            if (line.startsWith("BOX")) ADD_FAILURE() << line.toStdString();
-            if (f.size() != 3) continue;
-            ++drawn[f[0][0]];
-            if (f[2] == "1") kept[f[0][0]].insert(f[1].toInt());
+    for (const char* objeto : {"I", "K"}) {
+        SCOPED_TRACE(objeto);
+        QProcess puestos[2];
+        for (QProcess& p : puestos) {
+            p.setProgram(QStringLiteral(ZQW_NUMERADOR_PUESTO));
+            p.setArguments({db.connectionString(), QString::number(kDraws), QLatin1String(objeto)});
+            p.start();
         }
-    }
-    auto check = [&](char serie, const QStringList& rows) {
-        EXPECT_EQ(drawn[serie], 2 * kDraws) << serie;
-        std::multiset<int> all = kept[serie];
+        for (QProcess& p : puestos) {  // both ready before either draws
+            while (!p.canReadLine()) ASSERT_TRUE(p.waitForReadyRead(30000)) << p.errorString().toStdString();
+            ASSERT_EQ(p.readLine(), "listo\n");
+        }
+        // The start goes to both before the test waits on either: a write stays buffered until
+        // its process is waited on.
+        for (QProcess& p : puestos) p.write("\n");
+        for (QProcess& p : puestos) ASSERT_TRUE(p.waitForBytesWritten(30000));
+        std::multiset<int> kept;
+        int drawn = 0;
+        long long desde[2] = {}, hasta[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            QProcess& p = puestos[i];
+            ASSERT_TRUE(p.waitForFinished(60000));
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+                const QList<QByteArray> f = line.split(' ');
+                if (line.startsWith("BOX")) ADD_FAILURE() << line.toStdString();
+                if (f.size() != 2) continue;
+                if (f[0] == "desde")
+                    desde[i] = f[1].toLongLong();
+                else if (f[0] == "hasta")
+                    hasta[i] = f[1].toLongLong();
+                else if (++drawn, f[1] == "1")
+                    kept.insert(f[0].toInt());
+            }
+        }
+        // Each began drawing before the other had finished.
+        EXPECT_LT(desde[0], hasta[1]);
+        EXPECT_LT(desde[1], hasta[0]);
+        EXPECT_EQ(drawn, 2 * kDraws);
+        EXPECT_EQ(std::set<int>(kept.begin(), kept.end()).size(), kept.size());
+        std::multiset<int> all = kept;
         int counter = 0;
-        for (const QString& r : rows) {
+        for (const QString& r : objeto == std::string("I") ? interno(7) : internoK(7, u"Señal"_qs)) {
             const QStringList tipoInte = r.split(u':');
             if (tipoInte[0] == u"1")
                 counter = tipoInte[1].toInt();
             else
                 all.insert(tipoInte[1].toInt());
         }
-        EXPECT_EQ(std::set<int>(kept[serie].begin(), kept[serie].end()).size(), kept[serie].size()) << serie;
         std::multiset<int> expected;
         for (int n = 1; n < counter; ++n) expected.insert(n);
-        EXPECT_EQ(all, expected) << serie;
-        EXPECT_GE(counter, 2 * kDraws * 3 / 4) << serie;
-    };
-    check('I', interno(7));
-    check('K', internoK(7, u"Señal"_qs));
+        EXPECT_EQ(all, expected);
+        EXPECT_GE(counter, 2 * kDraws * 3 / 4);
+    }
 }
 
 // Each object repeats a draw only on its own retried error, a bounded number of times, then
@@ -369,6 +399,34 @@ TEST_F(ReintentoTest, TheProvidersUnspecifiedFailureOnEveryTry) {
     EXPECT_EQ(ui.ended, 2);
 }
 
+// A number the series cannot hold fails the draw through its box, rolled back: the counter
+// never wraps past 2147483647, and one holding text is not read as 0.
+TEST_F(ReintentoTest, ANumberTheSeriesCannotHoldFailsTheDraw) {
+    struct Caso {
+        const char* inte;
+        long long numero;
+        const char* texto;
+    } casos[] = {
+        {"2147483647", KepError::kOverflow, "Overflow"},
+        {"2147483648", KepError::kOverflow, "Overflow"},
+        {"'abc'", KepError::kTypeMismatch, "Type mismatch"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.inte);
+        db.exec(QStringLiteral("DELETE FROM Interno; DELETE FROM InternoK; INSERT INTO Interno VALUES (7,1,%1);"
+                               "INSERT INTO InternoK VALUES (7,'a',1,%1)")
+                    .arg(QLatin1String(c.inte)));
+        const QStringList antes = interno(7);
+        for (const bool keyed : {false, true}) {
+            const ScriptedUi::Box box = draw(keyed);
+            EXPECT_EQ(box.text, QLatin1String(c.texto));
+            EXPECT_EQ(box.title, keyed ? QString::number(c.numero) : appTitle());
+        }
+        EXPECT_EQ(interno(7), antes);
+        EXPECT_EQ(internoK(7, u"a"_qs), antes);
+    }
+}
+
 TEST_F(NumeradorTest, AnyOtherErrorEndsTheProgramAtOnce) {
     db.exec(QStringLiteral("DROP TABLE Interno"));
     kepInte k;
@@ -384,16 +442,8 @@ TEST_F(NumeradorTest, AnyOtherErrorEndsTheProgramAtOnce) {
 // its retry point, so even kepInteK, which repeats the provider's unspecified failure, ends
 // at once.
 TEST_F(NumeradorTest, AnUnreachableServerEndsTheDrawAtOnce) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);  // a port that was free a moment ago
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
     CadenaConexion = ArmaConexion(QStringLiteral("127.0.0.1"), QStringLiteral("ZQW"), QStringLiteral("x"),
-                                  QString::number(ntohs(a.sin_port)), QStringLiteral("sa"))
+                                  QString::number(SmtpPrueba::puertoLibre()), QStringLiteral("sa"))
                          .toString();
     {
         kepInteK k;

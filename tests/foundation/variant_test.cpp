@@ -1,6 +1,11 @@
+#include "keperror.h"
 #include "variant.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
 
 TEST(Variant, BlankIsNullEmptyOrSpacesOnly) {
     EXPECT_TRUE(Variant().isBlank());
@@ -66,6 +71,60 @@ TEST(Variant, ReadsNumbersWithEitherSeparator) {
         EXPECT_DOUBLE_EQ(parseNumberText(c.text, &whole), c.value) << c.text;
         EXPECT_EQ(whole, c.whole) << c.text;
         EXPECT_EQ(Variant(c.text).readsAsNumber(), c.whole) << c.text;
+    }
+}
+
+// Money and 32-bit whole numbers a value cannot fit raise the language's error instead of
+// wrapping to another number (a price of 1e20 must never turn negative).
+TEST(Variant, ConversionsRaiseRatherThanWrap) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Dinero {
+        double d;
+        long long units;  // 0: raises Overflow
+    } dinero[] = {
+        {900000000000000.0, 9000000000000000000LL}, {-900000000000000.0, -9000000000000000000LL},
+        {12.5, 125000},                               {1e15, 0},
+        {1e20, 0},                                  {-1e20, 0},
+        {inf, 0},                                   {std::nan(""), 0},
+    };
+    for (const Dinero& c : dinero) {
+        for (const auto& convierte : {std::function<Currency()>([&] { return Currency::fromDouble(c.d); }),
+                                      std::function<Currency()>([&] { return Variant(c.d).toCurrency(); })}) {
+            if (c.units != 0) {
+                EXPECT_EQ(convierte().units, c.units) << c.d;
+                continue;
+            }
+            try {
+                convierte();
+                ADD_FAILURE() << c.d;
+            } catch (const KepError& e) {
+                EXPECT_EQ(e.number(), KepError::kOverflow) << c.d;
+                EXPECT_EQ(e.description(), "Overflow");
+            }
+        }
+    }
+    struct Long {
+        Variant v;
+        long long expected;  // or the error's number
+        bool raises;
+    } longs[] = {
+        {Variant(2147483647.0), 2147483647, false},  {Variant("2147483647"), 2147483647, false},
+        {Variant(-2147483648.0), -2147483648LL, false}, {Variant(" 12 "), 12, false},
+        {Variant(2.5), 2, false},                    {Variant(3.5), 4, false},
+        {Variant(), 0, false},                       {Variant(2147483647.5), KepError::kOverflow, true},
+        {Variant(2147483648.0), KepError::kOverflow, true}, {Variant("-2147483649"), KepError::kOverflow, true},
+        {Variant("abc"), KepError::kTypeMismatch, true}, {Variant("12abc"), KepError::kTypeMismatch, true},
+        {Variant(QByteArray("1")), KepError::kTypeMismatch, true}, {Variant::null(), KepError::kInvalidUseOfNull, true},
+    };
+    for (const Long& c : longs) {
+        try {
+            const std::int32_t n = c.v.toLong();
+            EXPECT_FALSE(c.raises) << c.v.toString().toStdString();
+            EXPECT_EQ(n, c.expected) << c.v.toString().toStdString();
+        } catch (const KepError& e) {
+            EXPECT_TRUE(c.raises) << c.v.toString().toStdString();
+            EXPECT_EQ(e.number(), c.expected) << c.v.toString().toStdString();
+        }
     }
 }
 

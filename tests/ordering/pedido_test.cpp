@@ -7,6 +7,8 @@
 #include "teclas.h"
 #include "sqlliterals.h"
 
+#include <QProcess>
+
 namespace {
 
 struct Producto {
@@ -361,6 +363,97 @@ TEST_F(Pedido, StatementRefusedOnTheSecondLineLeavesNothing) {
     QFile log(cwd.file("Error.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("rechazado"));
+}
+
+// Another program holding the order database's write lock for a moment: the order waits for
+// it, as a single statement does, and is made in full.
+TEST_F(Pedido, AMomentaryLockHeldByAnotherProgramIsWaitedFor) {
+    abre();
+    carritoDeTres();
+    qputenv("ZQW_SMTP_PORT", QByteArray::number(SmtpPrueba::puertoLibre()));
+    QProcess otro;
+    otro.start(QStringLiteral(ZQW_OTRA_INSTANCIA), {"retiene", demo.vornPath(), "2000"});
+    while (!otro.canReadLine()) ASSERT_TRUE(otro.waitForReadyRead(30000)) << otro.errorString().toStdString();
+    ASSERT_EQ(otro.readLine(), "retenida\n");
+    const int nro = ultimoPedido().toInt() + 1;
+    EXPECT_NO_THROW(generaPedido());
+    qunsetenv("ZQW_SMTP_PORT");
+    ASSERT_TRUE(otro.state() == QProcess::NotRunning || otro.waitForFinished(30000));
+    EXPECT_EQ(otro.exitCode(), 0);
+    EXPECT_EQ(otro.readAll(), "soltada\n");
+    EXPECT_EQ(ui.ended, 0);
+    EXPECT_EQ(ui.boxes.value(0).text, QStringLiteral("Pedido Generado bajo el Nro: %1").arg(nro));
+    EXPECT_EQ(demo.value(QStringLiteral("SELECT group_concat(orde) FROM ZQW_VORN.PediItem WHERE pedi=%1").arg(nro)), "1,2,4");
+    EXPECT_EQ(cuenta(QStringLiteral("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=%1").arg(nro)), "3");
+}
+
+// Two instances of the program on this workstation, each with its customer's cart, press
+// "Generar Pedido" at the same moment: two complete orders, no line in both.
+TEST_F(Pedido, TwoInstancesOrderingAtOnceMakeTwoCompleteOrders) {
+    const QString otroCliente =
+        demo.value(QStringLiteral("SELECT clie FROM Clientes WHERE clie<>'%1' ORDER BY clie LIMIT 1").arg(cliente));
+    ASSERT_FALSE(otroCliente.isEmpty());
+    abre();
+    carritoDeTres();
+    for (int orde = 1; orde <= 3; ++orde)
+        demo.exec(QStringLiteral("INSERT INTO ZQW_VORN.PediItemCar (fsis,maqu,clie,orde,prod,codi,nomb,cant,prec,pedi) "
+                                 "SELECT '20240101 10:00:00','TEST','%1',%2,prod,codi,nomb,%2,prec,0 FROM Productos "
+                                 "WHERE prod=%3")
+                      .arg(otroCliente)
+                      .arg(orde)
+                      .arg(productos[3 - orde].prod));
+    qputenv("ZQW_SMTP_PORT", QByteArray::number(SmtpPrueba::puertoLibre()));
+    const QString antes = ultimoPedido();
+    QProcess otra;
+    otra.start(QStringLiteral(ZQW_OTRA_INSTANCIA), {"pide", demo.connectionString(), otroCliente});
+    while (!otra.canReadLine()) ASSERT_TRUE(otra.waitForReadyRead(30000)) << otra.errorString().toStdString();
+    ASSERT_EQ(otra.readLine(), "listo\n");
+    otra.write("\n");
+    ASSERT_TRUE(otra.waitForBytesWritten(30000));
+    EXPECT_NO_THROW(generaPedido());
+    ASSERT_TRUE(otra.state() == QProcess::NotRunning || otra.waitForFinished(60000));
+    qunsetenv("ZQW_SMTP_PORT");
+    EXPECT_EQ(otra.exitCode(), 0);
+    EXPECT_EQ(ui.ended, 0);
+
+    // Each order is its customer's cart, line for line, and marks that cart.
+    const QString salida = QString::fromUtf8(otra.readAllStandardOutput());
+    auto pedido = [&](const QString& clie) {
+        return demo.value(QStringLiteral("SELECT group_concat(pedi) FROM ZQW_VORN.PediEnca WHERE pedi>%1 AND clie='%2'")
+                              .arg(antes, clie));
+    };
+    const QString nuestro = pedido(cliente), suyo = pedido(otroCliente);
+    EXPECT_EQ(ui.boxes.value(0).text.toStdString(), ("Pedido Generado bajo el Nro: " + nuestro).toStdString());
+    EXPECT_TRUE(salida.startsWith("BOX Pedido Generado bajo el Nro: " + suyo + "\n")) << salida.toStdString();
+    auto lineas = [&](const QString& pedi) {
+        return demo.value("SELECT group_concat(orde||':'||prod||':'||cant) FROM (SELECT * FROM ZQW_VORN.PediItem "
+                          "WHERE pedi=" + pedi + " ORDER BY orde)");
+    };
+    EXPECT_EQ(lineas(nuestro).toStdString(),
+              QStringLiteral("1:%1:2,2:%2:1,4:%3:15").arg(productos[0].prod, productos[1].prod, productos[2].prod).toStdString());
+    EXPECT_EQ(lineas(suyo).toStdString(),
+              QStringLiteral("1:%1:1,2:%2:2,3:%3:3").arg(productos[2].prod, productos[1].prod, productos[0].prod).toStdString());
+    EXPECT_EQ(cuenta(QStringLiteral("FROM ZQW_VORN.PediItemCar WHERE clie='%1' AND pedi=%2").arg(cliente, nuestro)), "3");
+    EXPECT_EQ(cuenta(QStringLiteral("FROM ZQW_VORN.PediItemCar WHERE clie='%1' AND pedi=%2").arg(otroCliente, suyo)), "3");
+}
+
+// A price the currency cannot hold (a REAL of 1e20 in the demo's money column) is refused
+// through the trap, as the server refuses it: never ordered with its sign turned.
+TEST_F(Pedido, APriceTheCurrencyCannotHoldIsRefusedThroughTheTrap) {
+    abre();
+    agregaLinea(1, productos[0], 2);
+    demo.exec("UPDATE ZQW_VORN.PediItemCar SET prec=1e20 WHERE maqu='TEST'");
+    const QString antes = ultimoPedido();
+    EXPECT_THROW(
+        {
+            f->TomaData1();
+            generaPedido();
+        },
+        ProgramEnded);
+    EXPECT_EQ(ui.boxes.value(0).title, "ERROR Detectado.");
+    EXPECT_TRUE(ultimoError().contains("Overflow")) << ultimoError().toStdString();
+    EXPECT_EQ(ultimoPedido(), antes);
+    EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItem WHERE prec<0"), "0");
 }
 
 }  // namespace
