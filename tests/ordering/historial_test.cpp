@@ -266,6 +266,10 @@ TEST_F(Historial, ACustomerWithoutOrdersSeesEmptyTabs) {
 
 TEST_F(Historial, TheDemoCustomersOrdersWithTheirLines) {
     abre();
+    // Besides the demo's orders, two of the same date and time, later than all of them.
+    const int a = demo.value("SELECT MIN(prod) FROM Productos WHERE prod>10").toInt();
+    const int menor = pedido("20261230 09:00:00", 0, {{1, a, 1}});
+    const int mayor = pedido("20261230 09:00:00", 0, {{1, a + 1, 2}});
     muestra(1);
     // Every order of the customer, newest number first, with the states the demo shows.
     const QList<QStringList> filas = filasDe(2);
@@ -291,6 +295,9 @@ TEST_F(Historial, TheDemoCustomersOrdersWithTheirLines) {
         EXPECT_EQ(f->cbt->List(i), QStringLiteral("{%1} %2/%3/%4")
                                        .arg(cabeceras[i][0], fech.mid(6, 2), fech.mid(4, 2), fech.left(4)));
     }
+    // On the same date, the lower number first.
+    EXPECT_EQ(f->cbt->List(0), QStringLiteral("{%1} 30/12/2026").arg(menor));
+    EXPECT_EQ(f->cbt->List(1), QStringLiteral("{%1} 30/12/2026").arg(mayor));
     EXPECT_EQ(f->cbt->Text(), "");
     EXPECT_EQ(f->cbt->v().toString(), "");
 
