@@ -46,10 +46,11 @@ protected:
             .toInt();
     }
     // Cart lines written straight into the table (line numbers 1..n), then the cart reloaded.
+    // They are stored last line first: the cart shows them by line number, not as stored.
     void llena(int n, int cant = 1) {
         const auto prods = demo.query(
             QStringLiteral("SELECT prod,codi FROM Productos ORDER BY prod DESC LIMIT %1").arg(n));
-        for (int i = 0; i < n; ++i)
+        for (int i = n - 1; i >= 0; --i)
             agregaLineaCarrito(i + 1, prods[i][0], prods[i][1], QStringLiteral("Linea %1").arg(i + 1),
                                QString::number(cant), "10");
         f->TomaData1();
