@@ -415,9 +415,10 @@ TEST_F(Carrito, RemovingALineKeepsTheScrollAndTheCurrentCell) {
     EXPECT_EQ(filasTabla(), 18);
 }
 
-TEST_F(Carrito, RemoveOffACartLineDoesNothing) {
+TEST_F(Carrito, RemoveOffACartLineDoesNothingAndOnAShortCartKeepsTheBlankRows) {
     clic(f->cmdPedi[1]);  // empty cart
     llena(2);
+    const int filasGrid = cart()->Rows();
     clic(cart(), 4, 0);  // a blank line
     clic(f->cmdPedi[1]);
     cart()->SetRow(0);  // the title row
@@ -426,6 +427,14 @@ TEST_F(Carrito, RemoveOffACartLineDoesNothing) {
     EXPECT_EQ(celdaCarrito(1, 1), "Linea 1");
     EXPECT_EQ(celdaCarrito(2, 1), "Linea 2");
     EXPECT_EQ(ui.ended, 0);
+
+    // A line removed from a short cart: the grid keeps the blank rows that fill its box.
+    clic(cart(), 1, 0);
+    clic(f->cmdPedi[1]);
+    EXPECT_EQ(lineas().size(), 1);
+    EXPECT_EQ(celdaCarrito(1, 1), "Linea 2");
+    EXPECT_EQ(celdaCarrito(2, 1), "");
+    EXPECT_EQ(cart()->Rows(), filasGrid);
 }
 
 TEST_F(Carrito, EmptyingAsksAndDeletesOnlyThisWorkstationsAndCustomersOpenLines) {
