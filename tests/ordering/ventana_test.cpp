@@ -252,12 +252,19 @@ TEST_F(VentanaPrincipal, ASearchAskedForDuringALoadRunsAfterIt) {
 
 TEST_F(VentanaPrincipal, UpdateButtonDoesNothingWhileLoading) {
     abre();
-    f->Cargando = true;
-    f->txtBus[0]->setText("zzzz-none");  // asked for now, runs when the load ends
-    const QString antes = lblCant();
+    int bombeos = 0;
+    ui.onPump = [&] {
+        if (++bombeos != 5) return;
+        EXPECT_TRUE(f->Cargando);
+        f->cmdAB->click();
+    };
     f->cmdAB->click();
-    EXPECT_EQ(lblCant(), antes);
-    f->Cargando = false;
+    ui.onPump = nullptr;
+    vacia();
+    // One search: its start and its rows; the press during the load asked for no other.
+    EXPECT_EQ(filas(), 100);
+    EXPECT_EQ(bombeos, 1 + filas());
+    EXPECT_EQ(ui.ended, 0);
 }
 
 TEST_F(VentanaPrincipal, FirstActivationShowsTheKeptCartAndLaterActivationsReloadNothing) {
