@@ -65,8 +65,8 @@ TEST_F(VentanaPrincipal, BrandAndCategoryCombosSearchWhenLeft) {
     EXPECT_EQ(f->cboBus[0]->List(0), marca);
     EXPECT_EQ(f->cboBus[1]->List(0), rubro);
 
-    f->cboBus[0]->setV(marca);
     const QString antes = lblCant();
+    f->cboBus[0]->setV(marca);
     EXPECT_EQ(lblCant(), antes);  // choosing does not search yet
     emit f->cboBus[0]->lostFocus();
     int n = total(" AND m.nomb LIKE '%" + marca + "%'");
