@@ -272,12 +272,27 @@ TEST_F(VentanaPrincipal, FirstActivationShowsTheKeptCartAndLaterActivationsReloa
     agregaLineaCarrito(1, prod, "KEPT-1", "Kept line", "3", "10");
     abre();
     EXPECT_EQ(f->msg[1]->TextMatrix(1, 0), "KEPT-1");
+    EXPECT_EQ(f->msg[1]->TextMatrix(2, 0), "");
+
+    // A line stored meanwhile shows only if the cart were loaded again: neither the window
+    // activated again after another window (a message box, a dialog) had the keyboard, nor
+    // the window hidden and shown again loads it.
+    agregaLineaCarrito(2, prod, "LATER-2", "Later line", "1", "10");
     auto carrito = f->grd1;
-    QEvent activa(QEvent::WindowActivate);
-    QApplication::sendEvent(f.get(), &activa);
-    ui.messageBox(MsgIcon::Information, "x", "y", MsgButtons::Ok);
-    QApplication::processEvents();
+    QApplication::setActiveWindow(f.get());
+    vacia();
+    QWidget otra;
+    otra.show();
+    QApplication::setActiveWindow(&otra);
+    vacia();
+    otra.close();
+    QApplication::setActiveWindow(f.get());
+    vacia();
+    f->hide();
+    abre();
+    vacia();
     EXPECT_EQ(f->grd1, carrito);
+    EXPECT_EQ(f->msg[1]->TextMatrix(2, 0), "");
 }
 
 TEST_F(VentanaPrincipal, LockHoldsTheCartButKeepsTheProductList) {
