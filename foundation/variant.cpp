@@ -1,5 +1,7 @@
 #include "variant.h"
 
+#include "reloj.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -38,7 +40,7 @@ DateTime DateTime::fromQDateTime(const QDateTime& dt) {
 
 DateTime DateTime::fromDate(const QDate& d) { return DateTime{kDayZero.daysTo(d) * 86400}; }
 
-DateTime DateTime::now() { return fromQDateTime(QDateTime::currentDateTime()); }
+DateTime DateTime::now() { return fromQDateTime(Ahora()); }
 
 DateTime DateTime::emptyDate() { return fromDate(QDate(1980, 1, 1)); }
 

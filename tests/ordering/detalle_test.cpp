@@ -27,8 +27,9 @@ void clicEncolado(QWidget* w, QPoint p) {
                                                Qt::NoButton, Qt::NoModifier));
 }
 
+// A day counted from the stopped clock's "today" of the main-window tests.
 QString hoyMas(int dias) {
-    return QDate::currentDate().addDays(dias).toString("yyyyMMdd") + " 00:00:00";
+    return Hoy().addDays(dias).toString("yyyyMMdd") + " 00:00:00";
 }
 
 class DetalleProducto : public VentanaPrincipal {

@@ -80,7 +80,7 @@ TEST_F(Pedido, CartOfLinesOneTwoFourBecomesAnOrderAndItsMail) {
     const auto enca = demo.query(QStringLiteral("SELECT clie,orig,equi,cerr,fech FROM ZQW_VORN.PediEnca WHERE pedi=%1").arg(nro));
     ASSERT_EQ(enca.size(), 1);
     EXPECT_EQ(enca[0].mid(0, 4), (QStringList{cliente, "fVorn", "TEST", "0"}));
-    EXPECT_TRUE(enca[0][4].startsWith(QDate::currentDate().toString("yyyyMMdd")));
+    EXPECT_EQ(enca[0][4], reloj.ahora().toString("yyyyMMdd HH:mm:ss"));
     const auto items = demo.query(QStringLiteral("SELECT orde,prod,cant,prec FROM ZQW_VORN.PediItem WHERE pedi=%1 ORDER BY orde").arg(nro));
     ASSERT_EQ(items.size(), 3);
     const int ordes[] = {1, 2, 4}, cants[] = {2, 1, 15};

@@ -15,6 +15,7 @@
 #include "keptxt.h"
 #include "scriptedui.h"
 #include "registrotemporal.h"
+#include "relojdetenido.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,7 @@ protected:
         return texto.mid(texto.lastIndexOf(" - ("));
     }
 
+    RelojDetenido reloj;  // "today" is one fixed day, also for a run that crosses midnight
     TempCwd cwd;
     RegistroTemporal registroTemporal;  // the window's registry values (ListC) are never the user's
     ScriptedUi ui;
