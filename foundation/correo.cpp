@@ -1,5 +1,7 @@
 #include "correo.h"
 
+#include "reloj.h"
+
 #include <QUuid>
 
 #include <curl/curl.h>
@@ -273,7 +275,7 @@ bool EnviaCorreo(const MensajeCorreo& m, const ServidorCorreo& s, QString* error
     for (const QString& d : destinos)
         destinatarios.p = curl_slist_append(destinatarios.p, ("<" + d + ">").toUtf8().constData());
     const QString dominio = de.contains(u'@') ? de.section(u'@', -1) : QStringLiteral("localhost");
-    Lectura lectura{ArmaMensaje(m, QDateTime::currentDateTime(),
+    Lectura lectura{ArmaMensaje(m, Ahora(),
                                 QUuid::createUuid().toString(QUuid::WithoutBraces) + u'@' + dominio),
                     0};
     const QString anfitrion = servidor.contains(u':') ? u'[' + servidor + u']' : servidor;  // an IPv6 literal

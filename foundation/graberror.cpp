@@ -5,6 +5,7 @@
 
 #include "ansi.h"
 #include "globals.h"
+#include "reloj.h"
 #include "uiservices.h"
 #include "version.h"
 
@@ -32,7 +33,7 @@ void GrabaError(const QString& form, const QString& paso, const KepError& e,
     const QString source = e.source();
 
     const QString when =
-        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        Ahora().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     const QString crlf = QStringLiteral("\r\n");
     QString block;
     block += crlf;

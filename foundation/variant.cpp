@@ -1,6 +1,7 @@
 #include "variant.h"
 
 #include "keperror.h"
+#include "reloj.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -44,7 +45,7 @@ DateTime DateTime::fromQDateTime(const QDateTime& dt) {
 
 DateTime DateTime::fromDate(const QDate& d) { return DateTime{kDayZero.daysTo(d) * 86400}; }
 
-DateTime DateTime::now() { return fromQDateTime(QDateTime::currentDateTime()); }
+DateTime DateTime::now() { return fromQDateTime(Ahora()); }
 
 DateTime DateTime::emptyDate() { return fromDate(QDate(1980, 1, 1)); }
 

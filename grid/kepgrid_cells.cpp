@@ -3,6 +3,7 @@
 
 #include "formato.h"
 #include "keperror.h"
+#include "reloj.h"
 #include "sqlliterals.h"
 #include "utiles.h"
 
@@ -51,7 +52,7 @@ QString formattedNumberOrDate(const Variant& v, const QString& pattern) {
 }
 
 QString shortDatePattern() {
-    const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QString today = QLocale::system().toString(Hoy(), QLocale::ShortFormat);
     return today.size() == 8 ? QStringLiteral("dd/mm/yy") : QStringLiteral("dd/mm/yyyy");
 }
 

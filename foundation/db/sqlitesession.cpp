@@ -23,6 +23,7 @@
 #include <cctype>
 #include <climits>
 #include <mutex>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -319,7 +320,7 @@ private:
 // are noted as they happen and, once their statement is done, those into a table with an
 // identity column (INTEGER PRIMARY KEY AUTOINCREMENT) set the value.
 struct IdentityState {
-    sqlite3_int64 last = 0;  // 0: none made on this connection
+    std::optional<sqlite3_int64> last;  // none made on this connection yet; 0 is a value
     struct Insert {
         std::string schema;
         std::string table;
@@ -339,11 +340,11 @@ struct IdentityState {
         pending.push_back(Insert{schema, table, rowid});
     }
     static void value(sqlite3_context* ctx, int, sqlite3_value**) {
-        const sqlite3_int64 last = static_cast<IdentityState*>(sqlite3_user_data(ctx))->last;
-        if (last == 0)
-            sqlite3_result_null(ctx);
+        const std::optional<sqlite3_int64> last = static_cast<IdentityState*>(sqlite3_user_data(ctx))->last;
+        if (last)
+            sqlite3_result_int64(ctx, *last);
         else
-            sqlite3_result_int64(ctx, last);
+            sqlite3_result_null(ctx);
     }
 };
 
@@ -606,7 +607,7 @@ std::unique_ptr<Session> openSqliteSession(const ConnectionSettings& s, int comm
                         mainIdentity + u'|' + vornIdentity;
     IdleConnection idle;
     if (pool().take(key, idle)) {
-        idle.caches.identity->last = 0;  // a new connection has made no identity value
+        idle.caches.identity->last.reset();  // a new connection has made no identity value
         auto session = std::make_unique<SqliteSession>(idle.db, s.database, key, std::move(idle.caches));
         session->setCommandTimeout(commandTimeout);
         return session;

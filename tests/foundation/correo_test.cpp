@@ -1,5 +1,6 @@
 #include "correo.h"
 
+#include "relojdetenido.h"
 #include "smtpprueba.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ struct PuertoMudo {
 // Subject and body reach the server exactly, through TLS, login and the envelope; the blind
 // copy is in the envelope and nowhere in the headers.
 TEST(Correo, DeliversSubjectBodyAndEnvelopeExactly) {
+    const RelojDetenido reloj;
     SmtpPrueba smtp;
     ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
     MensajeCorreo m = mensaje();
@@ -75,7 +77,7 @@ TEST(Correo, DeliversSubjectBodyAndEnvelopeExactly) {
     EXPECT_EQ(r[0].cabecera("To"), m.para);
     EXPECT_FALSE(r[0].tieneCabecera("Bcc"));
     EXPECT_FALSE(r[0].crudo.contains("ventas@"));
-    EXPECT_TRUE(r[0].tieneCabecera("Date"));
+    EXPECT_EQ(r[0].cabecera("Date"), reloj.ahora().toString(Qt::RFC2822Date));
     EXPECT_TRUE(r[0].cabecera("Message-ID").endsWith("@distribuidora.example>"));
     // Seven-bit lines of at most 76 characters: any server takes them.
     for (const QByteArray& linea : r[0].crudo.split('\n')) {

@@ -15,6 +15,7 @@
 
 #include "ansi.h"
 #include "globals.h"
+#include "relojdetenido.h"
 #include "scriptedui.h"
 #include "tempdir.h"
 
@@ -57,14 +58,15 @@ TEST(GrabaError, WritesWholeBlockShowsBoxAndEnds) {
         {"Segunda", 3704, "ADODB", "HY000"},
         {"Cero", 0, "X", ""},
     };
-    const QDateTime before = QDateTime::currentDateTime();
+    // The stamp is the program's clock, stopped here at an instant of the test's own.
+    const RelojDetenido reloj(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
     EXPECT_THROW(
         GrabaError("kepData", "OpenQ", e, errors, "Select *\r\nFrom t", true, Variant(true)),
         ProgramEnded);
-    const QDateTime after = QDateTime::currentDateTime();
 
     const QByteArray log = readLog();
-    const QString stamp = stampOf(log, before, after);
+    const QString stamp = stampOf(log, reloj.ahora(), reloj.ahora());
+    EXPECT_EQ(stamp, "31/12/2026 23:59:59");
     const QByteArray expected = toAnsi(
         "\r\n"
         " - (1.3.3)\r\n" +

@@ -2,10 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+// Cart lines are found again by the computer name: a new start of the program on this
+// computer (a new process) gives the same name.
 TEST(Utiles, OneObjectAndStableComputerName) {
     EXPECT_EQ(&utiles(), &utiles());
-    EXPECT_FALSE(utiles().NombrePC().isEmpty());
-    EXPECT_EQ(utiles().NombrePC(), Utiles().NombrePC());
+    const QString nombre = utiles().NombrePC();
+    EXPECT_FALSE(nombre.isEmpty());
+    EXPECT_EQ(Utiles().NombrePC(), nombre);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child is a new start of the binary
+    EXPECT_EXIT(
+        {
+            std::fprintf(stderr, "nombre:%s\n", utiles().NombrePC().toUtf8().toHex().constData());
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "nombre:" + nombre.toUtf8().toHex().toStdString() + "\n");
 }
 
 TEST(Utiles, CifraRoundTripsAndIsPrintable) {

@@ -2,6 +2,7 @@
 
 #include "formato.h"
 #include "keperror.h"
+#include "relojdetenido.h"
 
 #include <QDate>
 
@@ -76,8 +77,10 @@ struct KindCase {
 };
 
 TEST_F(KepGridCells, CellKindsAndTheirWriteBack) {
+    // The short date's width is read from today's date, as the engine reads it.
+    const RelojDetenido reloj;
     const QString shortDate =
-        QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).size() == 8
+        QLocale::system().toString(reloj.hoy(), QLocale::ShortFormat).size() == 8
             ? QStringLiteral("15/01/24")
             : QStringLiteral("15/01/2024");
     const Variant jan15 = Variant::date(2024, 1, 15);

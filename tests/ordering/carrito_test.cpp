@@ -47,10 +47,11 @@ protected:
             .toInt();
     }
     // Cart lines written straight into the table (line numbers 1..n), then the cart reloaded.
+    // They are stored last line first: the cart shows them by line number, not as stored.
     void llena(int n, int cant = 1) {
         const auto prods = demo.query(
             QStringLiteral("SELECT prod,codi FROM Productos ORDER BY prod DESC LIMIT %1").arg(n));
-        for (int i = 0; i < n; ++i)
+        for (int i = n - 1; i >= 0; --i)
             agregaLineaCarrito(i + 1, prods[i][0], prods[i][1], QStringLiteral("Linea %1").arg(i + 1),
                                QString::number(cant), "10");
         f->TomaData1();
@@ -580,9 +581,10 @@ TEST_F(Carrito, RemovingWithTheQuantityEditorOpenRemovesItsLine) {
     EXPECT_EQ(ui.ended, 0);
 }
 
-TEST_F(Carrito, RemoveOffACartLineDoesNothing) {
+TEST_F(Carrito, RemoveOffACartLineDoesNothingAndOnAShortCartKeepsTheBlankRows) {
     clic(f->cmdPedi[1]);  // empty cart
     llena(2);
+    const int filasGrid = cart()->Rows();
     clic(cart(), 4, 0);  // a blank line
     clic(f->cmdPedi[1]);
     cart()->SetRow(0);  // the title row
@@ -591,6 +593,14 @@ TEST_F(Carrito, RemoveOffACartLineDoesNothing) {
     EXPECT_EQ(celdaCarrito(1, 1), "Linea 1");
     EXPECT_EQ(celdaCarrito(2, 1), "Linea 2");
     EXPECT_EQ(ui.ended, 0);
+
+    // A line removed from a short cart: the grid keeps the blank rows that fill its box.
+    clic(cart(), 1, 0);
+    clic(f->cmdPedi[1]);
+    EXPECT_EQ(lineas().size(), 1);
+    EXPECT_EQ(celdaCarrito(1, 1), "Linea 2");
+    EXPECT_EQ(celdaCarrito(2, 1), "");
+    EXPECT_EQ(cart()->Rows(), filasGrid);
 }
 
 TEST_F(Carrito, EmptyingAsksAndDeletesOnlyThisWorkstationsAndCustomersOpenLines) {

@@ -6,6 +6,7 @@
 
 #include "kepnum.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -26,8 +27,9 @@ void clicEncolado(QWidget* w, QPoint p) {
                                                Qt::NoButton, Qt::NoModifier));
 }
 
+// A day counted from the stopped clock's "today" of the main-window tests.
 QString hoyMas(int dias) {
-    return QDate::currentDate().addDays(dias).toString("yyyyMMdd") + " 00:00:00";
+    return Hoy().addDays(dias).toString("yyyyMMdd") + " 00:00:00";
 }
 
 class DetalleProducto : public VentanaPrincipal {
@@ -98,17 +100,40 @@ TEST_F(DetalleProducto, ShowsThePictureAndHidesItWhenThereIsNoneOrItDoesNotDecod
     };
     for (const Caso& c : casos) demo.exec(c.sql);
     abre();
+    // The product that keeps a picture shows, in turn, its own (4:3), one wider than the box
+    // but not taller, one taller but not wider, and one smaller than the box.
+    const QSize caja = f->img[0]->size();
+    const QSize formas[] = {QSize(),
+                            {caja.width() * 2, caja.height() / 2},
+                            {caja.width() / 2, caja.height() * 2},
+                            {caja.width() / 2, caja.height() / 3}};
 
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(casos[i].que);
+        const QSize forma = formas[i];
+        if (forma.isValid()) {
+            QImage foto(forma, QImage::Format_RGB32);
+            foto.fill(Qt::darkGreen);
+            QByteArray png;
+            QBuffer b(&png);
+            ASSERT_TRUE(b.open(QIODevice::WriteOnly) && foto.save(&b, "PNG"));
+            demo.exec(QStringLiteral("UPDATE Imagenes SET imag=X'%1' WHERE prod=%2")
+                          .arg(QString::fromLatin1(png.toHex()))
+                          .arg(con));
+        }
         clic(filaDe(con));
         ASSERT_FALSE(f->img[0]->isHidden());
         const QPixmap foto = f->img[0]->pixmap();
         ASSERT_FALSE(foto.isNull());
-        // Shown whole inside its box, its proportions kept (the demo pictures are 4:3).
+        // Shown whole inside its box, shrunk when larger either way, its proportions kept;
+        // never enlarged.
         EXPECT_LE(foto.width(), f->img[0]->width());
         EXPECT_LE(foto.height(), f->img[0]->height());
-        EXPECT_NEAR(foto.width() * 3.0 / foto.height(), 4.0, 0.1);
+        const double proporcion = forma.isValid() ? double(forma.width()) / forma.height() : 4.0 / 3.0;
+        EXPECT_NEAR(double(foto.width()) / foto.height() / proporcion, 1.0, 0.05);
+        if (i == 3) {
+            EXPECT_EQ(foto.size(), forma);
+        }
         const int r = filaDe(ids[i + 1][0].toInt());
         clic(r);
         EXPECT_TRUE(f->img[0]->isHidden());

@@ -266,6 +266,10 @@ TEST_F(Historial, ACustomerWithoutOrdersSeesEmptyTabs) {
 
 TEST_F(Historial, TheDemoCustomersOrdersWithTheirLines) {
     abre();
+    // Besides the demo's orders, two of the same date and time, later than all of them.
+    const int a = demo.value("SELECT MIN(prod) FROM Productos WHERE prod>10").toInt();
+    const int menor = pedido("20261230 09:00:00", 0, {{1, a, 1}});
+    const int mayor = pedido("20261230 09:00:00", 0, {{1, a + 1, 2}});
     muestra(1);
     // Every order of the customer, newest number first, with the states the demo shows.
     const QList<QStringList> filas = filasDe(2);
@@ -291,6 +295,9 @@ TEST_F(Historial, TheDemoCustomersOrdersWithTheirLines) {
         EXPECT_EQ(f->cbt->List(i), QStringLiteral("{%1} %2/%3/%4")
                                        .arg(cabeceras[i][0], fech.mid(6, 2), fech.mid(4, 2), fech.left(4)));
     }
+    // On the same date, the lower number first.
+    EXPECT_EQ(f->cbt->List(0), QStringLiteral("{%1} 30/12/2026").arg(menor));
+    EXPECT_EQ(f->cbt->List(1), QStringLiteral("{%1} 30/12/2026").arg(mayor));
     EXPECT_EQ(f->cbt->Text(), "");
     EXPECT_EQ(f->cbt->v().toString(), "");
 
@@ -323,7 +330,7 @@ TEST_F(Historial, AnOrderPlacedMeanwhileShowsWhenTheTabsAreShownAgain) {
     ASSERT_FALSE(vistas.isEmpty());
 
     const int a = demo.value("SELECT MIN(prod) FROM Productos WHERE prod>10").toInt();
-    const QString hoy = QDateTime::currentDateTime().toString("yyyyMMdd HH:mm:ss");
+    const QString hoy = reloj.ahora().toString("yyyyMMdd HH:mm:ss");
     const int nuevo = pedido(hoy, 0, {{1, a, 3}});
     // Nothing reloads by itself.
     EXPECT_EQ(f->cbt->ListCount(), antes);
@@ -335,7 +342,7 @@ TEST_F(Historial, AnOrderPlacedMeanwhileShowsWhenTheTabsAreShownAgain) {
     EXPECT_EQ(f->msg[2]->TopRow(), 1);
     ASSERT_FALSE(filasDe(2).isEmpty());
     EXPECT_EQ(filasDe(2).first(),
-              (QStringList{QString::number(nuevo), QDate::currentDate().toString("dd/MM/yyyy"), "PENDIENTE", "3", "3"}));
+              (QStringList{QString::number(nuevo), reloj.hoy().toString("dd/MM/yyyy"), "PENDIENTE", "3", "3"}));
     // The chooser, refilled, has it first and nothing chosen; the lines shown stay until the
     // customer chooses.
     f->stab->setCurrentIndex(2);
@@ -375,9 +382,9 @@ TEST_F(Historial, AnOrderGeneratedInTheWindowShowsInBothTabs) {
     f->stab->setCurrentIndex(1);
     const QList<QStringList> filas = filasDe(2);
     ASSERT_EQ(filas.size(), antes + 1);
-    EXPECT_EQ(filas.first(), (QStringList{nro, QDate::currentDate().toString("dd/MM/yyyy"), "PENDIENTE", "7", "7"}));
+    EXPECT_EQ(filas.first(), (QStringList{nro, reloj.hoy().toString("dd/MM/yyyy"), "PENDIENTE", "7", "7"}));
     f->stab->setCurrentIndex(2);
-    EXPECT_EQ(f->cbt->List(0), "{" + nro + "} " + QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(f->cbt->List(0), "{" + nro + "} " + reloj.hoy().toString("dd/MM/yyyy"));
     f->cbt->setListIndex(0);
     EXPECT_EQ(lineas(), (QList<QStringList>{{p[0][1], "7", "7"}}));
     EXPECT_EQ(ui.ended, 0);

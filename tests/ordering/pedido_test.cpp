@@ -82,7 +82,7 @@ TEST_F(Pedido, CartOfLinesOneTwoFourBecomesAnOrderAndItsMail) {
     const auto enca = demo.query(QStringLiteral("SELECT clie,orig,equi,cerr,fech FROM ZQW_VORN.PediEnca WHERE pedi=%1").arg(nro));
     ASSERT_EQ(enca.size(), 1);
     EXPECT_EQ(enca[0].mid(0, 4), (QStringList{cliente, "fVorn", "TEST", "0"}));
-    EXPECT_TRUE(enca[0][4].startsWith(QDate::currentDate().toString("yyyyMMdd")));
+    EXPECT_EQ(enca[0][4], reloj.ahora().toString("yyyyMMdd HH:mm:ss"));
     const auto items = demo.query(QStringLiteral("SELECT orde,prod,cant,prec FROM ZQW_VORN.PediItem WHERE pedi=%1 ORDER BY orde").arg(nro));
     ASSERT_EQ(items.size(), 3);
     const int ordes[] = {1, 2, 4}, cants[] = {2, 1, 15};
@@ -318,20 +318,26 @@ TEST_F(Pedido, NumberNotPositiveRollsBackAndUnlocks) {
     ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
     abre();
     carritoDeTres();
-    // The next identity the table gives is -2.
-    demo.exec("DELETE FROM ZQW_VORN.PediEnca");
-    demo.exec("INSERT INTO ZQW_VORN.PediEnca (pedi,fech,clie,orig,equi,cerr) VALUES (-3,'20240101 00:00:00','x','x','x',0)");
-    demo.exec("UPDATE ZQW_VORN.sqlite_sequence SET seq=-10 WHERE name='PediEnca'");
-    generaPedido();
-    ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Exclamation);
-    EXPECT_EQ(ui.boxes[0].title, "Imposible Realizar");
-    EXPECT_EQ(ui.boxes[0].text, "Hay un inconveniente, consulte con soporte");
-    EXPECT_EQ(cuenta("FROM ZQW_VORN.PediEnca"), "1");
-    EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItem WHERE pedi<=0"), "0");
-    EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=0"), "3");
-    EXPECT_TRUE(smtp.recibidos().isEmpty());
-    EXPECT_TRUE(libre());
+    for (int numero : {-2, 0}) {
+        SCOPED_TRACE(numero);
+        // The next identity the table gives is this number.
+        demo.exec("DELETE FROM ZQW_VORN.PediEnca");
+        demo.exec(QStringLiteral("INSERT INTO ZQW_VORN.PediEnca (pedi,fech,clie,orig,equi,cerr) VALUES "
+                                 "(%1,'20240101 00:00:00','x','x','x',0)")
+                      .arg(numero - 1));
+        demo.exec("UPDATE ZQW_VORN.sqlite_sequence SET seq=-10 WHERE name='PediEnca'");
+        ui.boxes.clear();
+        generaPedido();
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Exclamation);
+        EXPECT_EQ(ui.boxes[0].title, "Imposible Realizar");
+        EXPECT_EQ(ui.boxes[0].text, "Hay un inconveniente, consulte con soporte");
+        EXPECT_EQ(cuenta("FROM ZQW_VORN.PediEnca"), "1");
+        EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItem WHERE pedi<=0"), "0");
+        EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=0"), "3");
+        EXPECT_TRUE(smtp.recibidos().isEmpty());
+        EXPECT_TRUE(libre());
+    }
 }
 
 // A statement refused on the second line: rolled back before the error box, nothing of the

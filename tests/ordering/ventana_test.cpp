@@ -70,8 +70,8 @@ TEST_F(VentanaPrincipal, BrandAndCategoryCombosSearchWhenLeft) {
     EXPECT_EQ(f->cboBus[0]->List(0), marca);
     EXPECT_EQ(f->cboBus[1]->List(0), rubro);
 
-    f->cboBus[0]->setV(marca);
     const QString antes = lblCant();
+    f->cboBus[0]->setV(marca);
     EXPECT_EQ(lblCant(), antes);  // choosing does not search yet
     emit f->cboBus[0]->lostFocus();
     int n = total(" AND m.nomb LIKE '%" + marca + "%'");
@@ -257,12 +257,19 @@ TEST_F(VentanaPrincipal, ASearchAskedForDuringALoadRunsAfterIt) {
 
 TEST_F(VentanaPrincipal, UpdateButtonDoesNothingWhileLoading) {
     abre();
-    f->Cargando = true;
-    f->txtBus[0]->setText("zzzz-none");  // asked for now, runs when the load ends
-    const QString antes = lblCant();
+    int bombeos = 0;
+    ui.onPump = [&] {
+        if (++bombeos != 5) return;
+        EXPECT_TRUE(f->Cargando);
+        f->cmdAB->click();
+    };
     f->cmdAB->click();
-    EXPECT_EQ(lblCant(), antes);
-    f->Cargando = false;
+    ui.onPump = nullptr;
+    vacia();
+    // One search: its start and its rows; the press during the load asked for no other.
+    EXPECT_EQ(filas(), 100);
+    EXPECT_EQ(bombeos, 1 + filas());
+    EXPECT_EQ(ui.ended, 0);
 }
 
 TEST_F(VentanaPrincipal, FirstActivationShowsTheKeptCartAndLaterActivationsReloadNothing) {
@@ -270,12 +277,27 @@ TEST_F(VentanaPrincipal, FirstActivationShowsTheKeptCartAndLaterActivationsReloa
     agregaLineaCarrito(1, prod, "KEPT-1", "Kept line", "3", "10");
     abre();
     EXPECT_EQ(f->msg[1]->TextMatrix(1, 0), "KEPT-1");
+    EXPECT_EQ(f->msg[1]->TextMatrix(2, 0), "");
+
+    // A line stored meanwhile shows only if the cart were loaded again: neither the window
+    // activated again after another window (a message box, a dialog) had the keyboard, nor
+    // the window hidden and shown again loads it.
+    agregaLineaCarrito(2, prod, "LATER-2", "Later line", "1", "10");
     auto carrito = f->grd1;
-    QEvent activa(QEvent::WindowActivate);
-    QApplication::sendEvent(f.get(), &activa);
-    ui.messageBox(MsgIcon::Information, "x", "y", MsgButtons::Ok);
-    QApplication::processEvents();
+    QApplication::setActiveWindow(f.get());
+    vacia();
+    QWidget otra;
+    otra.show();
+    QApplication::setActiveWindow(&otra);
+    vacia();
+    otra.close();
+    QApplication::setActiveWindow(f.get());
+    vacia();
+    f->hide();
+    abre();
+    vacia();
     EXPECT_EQ(f->grd1, carrito);
+    EXPECT_EQ(f->msg[1]->TextMatrix(2, 0), "");
 }
 
 TEST_F(VentanaPrincipal, LockHoldsTheCartButKeepsTheProductList) {

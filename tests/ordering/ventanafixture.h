@@ -16,6 +16,7 @@
 #include "keptxt.h"
 #include "scriptedui.h"
 #include "registrotemporal.h"
+#include "relojdetenido.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,7 @@ protected:
         return texto.mid(texto.lastIndexOf(" - ("));
     }
 
+    RelojDetenido reloj;  // "today" is one fixed day, also for a run that crosses midnight
     TempCwd cwd;
     RegistroTemporal registroTemporal;  // the window's registry values (ListC) are never the user's
     ScriptedUi ui;
