@@ -43,7 +43,7 @@ class LoadedWindow;
 //   fVorn_search.cpp     product search (its statements in busqueda.cpp)
 //   fVorn_detail.cpp     product detail: picture, notes, prices, highlighted row
 //   fVorn_cart.cpp       the cart and its quantity editing
-//   fVorn_orders.cpp     order generation and the order mail
+//   fVorn_orders.cpp     order generation (its mail in enviamail.cpp)
 //   fVorn_history.cpp    order history and the lines of one order
 //   fVorn_pricelist.cpp  CSV price list
 // The grid records read by field are laid out in filas.h.
@@ -281,9 +281,3 @@ private:
     bool limpiando_ = false;
     bool posicionGuardada_ = false;
 };
-
-// Mails an order to the customer `clie` with the mail settings of Parametros (60 sender, 61
-// server, 62 user, 63 password in its stored form, 64 blind copy when not blank). Nothing is
-// sent when the customer has no address (more than 5 characters, with "@"); any failure
-// shows "No se enviará Mail, informar al soporte técnico". Window events run while it sends.
-void EnviaMail(const QString& clie, const QString& asunto, const QString& cuerpo);

@@ -3,6 +3,7 @@
 
 #include "fVorn.h"
 
+#include "filas.h"
 #include "flexgrid.h"
 #include "globals.h"
 #include "graberror.h"
@@ -126,11 +127,12 @@ void fVorn::cmdPedi_Click(int Index) {
             if (!lista) return;
             const int r = msg[0]->Row() - 1;
             if (r < 0 || r > lista->LimGS(2)) return;
-            const Variant prod = lista->Gset(0, r);
+            const Variant prod = lista->Gset(FilaProducto::prod, r);
             const qint64 id = ValNum(prod, true).toInt64();
             if (id == 0 || id < INT32_MIN || id > INT32_MAX) return;
-            ArmaCarrito(static_cast<qint32>(id), lista->Gset(1, r).toString(),
-                        lista->Gset(2, r).toString(), 1, lista->Gset(7, r).toCurrency());
+            ArmaCarrito(static_cast<qint32>(id), lista->Gset(FilaProducto::codi, r).toString(),
+                        lista->Gset(FilaProducto::nomb, r).toString(), 1,
+                        lista->Gset(FilaProducto::prec, r).toCurrency());
             return;
         }
         case 1: {
@@ -146,7 +148,7 @@ void fVorn::cmdPedi_Click(int Index) {
             // Only a data row that holds a cart line can be removed.
             const int d = row - 1;
             if (d < 0 || d > carrito->LimGS(2)) return;
-            const Variant idca = carrito->Gset(0, d);
+            const Variant idca = carrito->Gset(FilaCarrito::idca, d);
             if (ValNum(idca, true).toDouble() == 0) return;
             const Variant w = existeLinea(idca);
             if (!w.isNull()) {
@@ -198,7 +200,8 @@ void fVorn::ArmaCarrito(qint32 prod, const QString& codi, const QString& nomb, d
         return;
     }
     const std::shared_ptr<kepGrid> carrito = grd1;
-    const double siguiente = ValNum(carrito->MaxMin(1, 0, Variant(true)), true).toDouble() + 1;
+    const double siguiente =
+        ValNum(carrito->MaxMin(FilaCarrito::orde, 0, Variant(true)), true).toDouble() + 1;
     if (siguiente >= kMaxLineas + 1) {
         ui().messageBox(MsgIcon::Exclamation, "Imposible Realizar",
                         QString::fromUtf16(
@@ -220,7 +223,7 @@ int fVorn::UbicGrd1(qint32 prod) {
         const std::shared_ptr<kepGrid> carrito = grd1;
         const int ultima = carrito->LimGS(2);
         for (int i = 0; i <= ultima; ++i) {
-            if (ValNum(carrito->Gset(2, i), true).toDouble() == prod) {
+            if (ValNum(carrito->Gset(FilaCarrito::prod, i), true).toDouble() == prod) {
                 fila = i;
                 return;
             }
@@ -234,7 +237,7 @@ void fVorn::EditColu(int Index, int& k) {
     ConTrampa("fVorn", "EditColu", [&] {
         const std::shared_ptr<kepGrid> carrito = grd1;
         if (!carrito || msg[kCarrito]->Col() != kColCantidad) return;
-        if (ValNum(carrito->regi(2), true).toDouble() == 0) return;
+        if (ValNum(carrito->regi(FilaCarrito::prod), true).toDouble() == 0) return;
         Variant valor("-kep-");
         carrito->EditGrid(*msg[kCarrito], *tng[kCarrito], k, valor, nullptr, 0, 0, nullptr,
                           QString(), true);
@@ -244,7 +247,7 @@ void fVorn::EditColu(int Index, int& k) {
 void fVorn::EditCpoL(int Index, int colu) {
     ConTrampa("fVorn", "EditCpoL", [&] {
         if (Index == kCarrito && colu == kColCantidad)
-            grd1->setRegi(5, Variant(cantidadTecleada(tng[kCarrito]->Text())));
+            grd1->setRegi(FilaCarrito::cant, Variant(cantidadTecleada(tng[kCarrito]->Text())));
     });
 }
 
@@ -292,10 +295,11 @@ void fVorn::grd1_grabar(bool& Cancel) {
         const int fila = carrito->CurLin() - 1;
         Cancel = true;
         // A negative quantity is refused like a zero: no order asks for less than nothing.
-        if (HayVacios({carrito->regi(0), carrito->regi(2), carrito->regi(4), carrito->regi(5)}) ||
-            ValNum(carrito->regi(5), true).toDouble() < 0)
+        if (HayVacios({carrito->regi(FilaCarrito::idca), carrito->regi(FilaCarrito::prod),
+                       carrito->regi(FilaCarrito::nomb), carrito->regi(FilaCarrito::cant)}) ||
+            ValNum(carrito->regi(FilaCarrito::cant), true).toDouble() < 0)
             return;
-        const Variant idca = carrito->regi(0);
+        const Variant idca = carrito->regi(FilaCarrito::idca);
         const Variant w = existeLinea(idca);
         if (w.isNull()) {
             // The line left the cart meanwhile (another instance of the program on this
@@ -308,7 +312,7 @@ void fVorn::grd1_grabar(bool& Cancel) {
         carrito->MeterRec(fila);
         const Variant n = Variant::null();
         Variant sinCodi = n, sinNomb = n;
-        GrabaPediItemCar(n, n, n, n, n, sinCodi, sinNomb, carrito->regi(5), n, n, w);
+        GrabaPediItemCar(n, n, n, n, n, sinCodi, sinNomb, carrito->regi(FilaCarrito::cant), n, n, w);
         Datos().OpenQ(rs_, SQLcmd, "", 1, false, 30);
         carrito->MeterRec(fila);
     });

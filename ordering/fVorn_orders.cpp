@@ -1,9 +1,10 @@
-// Orders: the cart turned into a numbered order in one transaction, and the order mail.
+// Orders: the cart turned into a numbered order in one transaction, then mailed (enviamail.cpp).
 
 #include "fVorn.h"
 
-#include "correo.h"
 #include "ejecutasql.h"
+#include "enviamail.h"
+#include "filas.h"
 #include "globals.h"
 #include "graberror.h"
 #include "kepdata.h"
@@ -12,14 +13,9 @@
 #include "retenentrada.h"
 #include "sqlliterals.h"
 #include "uiservices.h"
-#include "utiles.h"
 
 #include <QLabel>
 #include <QPushButton>
-
-#include <chrono>
-#include <future>
-#include <utility>
 
 namespace {
 
@@ -30,78 +26,13 @@ QString lineaCuerpo(const Variant& a, const Variant& b, const Variant& c) {
     return AjustaAncho(a, 10) + AjustaAncho(b, 25) + trimSpaces(c.toString()) + QStringLiteral("\r\n");
 }
 
-// A mail setting as text; a missing or Null setting is an error, as converting it would be.
-QString parametro(int nupa) {
-    const Variant v = ValorParametro(Variant(nupa), Variant());
-    if (v.isNull() || v.isEmpty())
-        throw KepError(94, QStringLiteral("Falta el parámetro %1 del correo en la tabla Parametros").arg(nupa),
-                       QStringLiteral("EnviaMail"));
-    return v.toString();
-}
-
-// Sends on a worker thread and lets window events run meanwhile, so the window is painted
-// while the server is slow; the time-outs of the sender bound the wait.
-bool enviaEsperando(const MensajeCorreo& m, const ServidorCorreo& s, QString* error) {
-    auto tarea = std::async(std::launch::async, [m, s] {
-        QString e;
-        const bool ok = EnviaCorreo(m, s, &e);
-        return std::make_pair(ok, e);
-    });
-    ui().setBusy(true);
-    // At least once, so that the sending frame is painted even when the server is quick.
-    do {
-        ui().processEvents();
-    } while (tarea.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready);
-    ui().setBusy(false);
-    const auto [ok, e] = tarea.get();
-    if (error) *error = e;
-    return ok;
-}
-
 }  // namespace
-
-void EnviaMail(const QString& clie, const QString& asunto, const QString& cuerpo) {
-    try {
-        ServidorCorreo servidor;
-        MensajeCorreo m;
-        m.de = parametro(60);
-        servidor.servidor = parametro(61);
-        servidor.usuario = parametro(62);
-        servidor.clave = utiles().Descifra(parametro(63));
-        const QString oculta = ValorParametro(Variant(64), Variant(QString())).toString();
-        AjustaServidorDesdeEntorno(servidor);
-
-        QString para;
-        {
-            kepData db;
-            RecordsetRef rs;
-            SQLcmd = QStringLiteral("SELECT mail FROM Clientes WHERE clie=") + SQLcodi(Variant(clie), 8, QStringLiteral("@"));
-            if (db.OpenQ(rs, SQLcmd, QString(), 1, false, 30))
-                para = trimSpaces(rs->Fields(QStringLiteral("mail")).Value().toString());
-            db.CloseQ();
-        }
-        if (para.size() <= 5 || !para.contains(u'@')) return;  // no address: nothing to send, nothing to say
-
-        m.para = para;
-        if (!trimSpaces(oculta).isEmpty()) m.copiaOculta = oculta;
-        m.asunto = asunto;
-        m.cuerpo = cuerpo;
-        QString error;
-        if (!enviaEsperando(m, servidor, &error)) throw KepError(-1, error, QStringLiteral("EnviaMail"));
-    } catch (const KepError& e) {
-        // The cause goes to the log for support, without the error box and without ending:
-        // the order stands, and the customer is only told that the mail did not go.
-        GrabaError(kVentana, QStringLiteral("EnviaMail"), e, {}, QString(), false, Variant(false));
-        ui().messageBox(MsgIcon::Information, QString::fromUtf16(u"Atención"),
-                        QString::fromUtf16(u"No se enviará Mail, informar al soporte técnico"), MsgButtons::Ok);
-    }
-}
 
 void fVorn::GeneraPedido() {
     // The order takes the quantities the cart shows, also one typed on the current line.
     GuardaLineaCarrito();
     const std::shared_ptr<kepGrid> carrito = grd1;  // alive through the road, whatever reloads it
-    if (!carrito || ValNum(carrito->MaxMin(1, 0, Variant(true)), true).toDouble() <= 0) {
+    if (!carrito || ValNum(carrito->MaxMin(FilaCarrito::orde, 0, Variant(true)), true).toDouble() <= 0) {
         ui().messageBox(MsgIcon::Exclamation, QStringLiteral("Imposible Realizar"),
                         QStringLiteral("Debe tener items en el carrito"), MsgButtons::Ok);
         return;
@@ -136,21 +67,22 @@ void fVorn::GeneraPedido() {
         const int ultima = carrito->LimGS(2);
         int lineas = 0;
         for (int i = 0; i <= ultima; ++i) {
-            if (ValNum(carrito->Gset(2, i), true).toDouble() <= 0) continue;
+            const auto campo = [&](FilaCarrito::Campo c) { return carrito->Gset(c, i); };
+            if (ValNum(campo(FilaCarrito::prod), true).toDouble() <= 0) continue;
             // Read on a connection of its own, by key: it never waits on this transaction. A line
             // that another instance of the program removed or ordered meanwhile is left out, so
             // that no line is ordered twice.
-            const Variant donde = ExistePediItemCar(carrito->Gset(0, i), nulo, nulo, nulo, nulo, nulo, nulo, nulo,
-                                                    nulo, Variant(0));
+            const Variant donde = ExistePediItemCar(campo(FilaCarrito::idca), nulo, nulo, nulo, nulo, nulo, nulo,
+                                                    nulo, nulo, Variant(0));
             if (donde.isNull()) continue;
             ++lineas;
-            GrabaPediItem(Variant(nro), carrito->Gset(1, i), carrito->Gset(2, i), carrito->Gset(5, i),
-                          carrito->Gset(6, i), nulo);
+            GrabaPediItem(Variant(nro), campo(FilaCarrito::orde), campo(FilaCarrito::prod), campo(FilaCarrito::cant),
+                          campo(FilaCarrito::prec), nulo);
             db->OpenQ(rs, SQLcmd, QString(), 1, false, 30);
             Variant codi = nulo, nomb = nulo;
             GrabaPediItemCar(nulo, nulo, nulo, nulo, nulo, codi, nomb, nulo, nulo, Variant(nro), donde);
             db->OpenQ(rs, SQLcmd, QString(), 1, false, 30);
-            cuerpo += lineaCuerpo(carrito->Gset(5, i), carrito->Gset(3, i), carrito->Gset(4, i));
+            cuerpo += lineaCuerpo(campo(FilaCarrito::cant), campo(FilaCarrito::codi), campo(FilaCarrito::nomb));
         }
         if (lineas == 0) {
             // Every line went elsewhere meanwhile: no order without lines, and the cart shown anew.

@@ -112,7 +112,7 @@ TEST_F(Pedido, CartOfLinesOneTwoFourBecomesAnOrderAndItsMail) {
 
     // Unlocked, the cart empty; the next order gets the next number.
     EXPECT_TRUE(libre());
-    EXPECT_EQ(ValNum(f->grd1->MaxMin(1, 0, Variant(true)), true).toDouble(), 0);
+    EXPECT_EQ(ValNum(f->grd1->MaxMin(FilaCarrito::orde, 0, Variant(true)), true).toDouble(), 0);
     agregaLinea(1, productos[3], 1);
     f->TomaData1();
     ui.onBox = nullptr;
@@ -226,7 +226,7 @@ TEST_F(Pedido, MailFailureIsLoggedAndReportedAfterTheNumberAndTheOrderStands) {
         EXPECT_EQ(ultimoError(), logAlAviso);
         EXPECT_EQ(cuenta(QStringLiteral("FROM ZQW_VORN.PediItem WHERE pedi=%1").arg(nro)), "1");
         EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=0"), "0");
-        EXPECT_EQ(ValNum(f->grd1->MaxMin(1, 0, Variant(true)), true).toDouble(), 0);
+        EXPECT_EQ(ValNum(f->grd1->MaxMin(FilaCarrito::orde, 0, Variant(true)), true).toDouble(), 0);
         EXPECT_TRUE(libre());
         if (smtp) {
             EXPECT_TRUE(smtp->recibidos().isEmpty());
@@ -309,7 +309,7 @@ TEST_F(Pedido, NoLineLeftGivesNoOrder) {
     EXPECT_EQ(ultimoPedido(), antes);
     EXPECT_TRUE(smtp.recibidos().isEmpty());
     EXPECT_TRUE(libre());
-    EXPECT_EQ(ValNum(f->grd1->MaxMin(1, 0, Variant(true)), true).toDouble(), 0);
+    EXPECT_EQ(ValNum(f->grd1->MaxMin(FilaCarrito::orde, 0, Variant(true)), true).toDouble(), 0);
 }
 
 // A number of 0 or less: rolled back, the support message, and the whole window unlocked.
