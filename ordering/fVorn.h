@@ -98,6 +98,9 @@ public:
     // The methods the grid engines call by name (Colo0 to Colo6, EditColu).
     OwnerMethods metodos;
     int CuentaCarga = 0;  // rows painted by the product list since the window was created
+    // Told CuentaCarga, up to 3000, as product rows are painted: the login window sets it to
+    // move its progress bar while the first list loads.
+    std::function<void(int)> avanceCarga;
 
     // ---- product search -------------------------------------------------------------------
     void TomaData();

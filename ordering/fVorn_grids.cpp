@@ -13,8 +13,6 @@
 #include "uiservices.h"
 #include "utiles.h"
 
-#include <QApplication>
-#include <QProgressBar>
 
 
 namespace {
@@ -109,12 +107,13 @@ void fVorn::DefiGrid2() {
     ConTrampa("fVorn", "DefiGrid2", [&] {
         grd2 = nuevaVista(msg[2], &metodos);
         kepGrid& g = *grd2;
-        g.tituG("Pedido", 800, 0, 5, QString());
-        g.tituG("Fecha", 1000, 1, 4, QString());
-        g.tituG("Estado", 1800, 2, 1, QString());
-        g.tituG("Pedido", 600, 3, 5, utiles().Mascara(12.0f));
-        g.tituG("Pendiente", 800, 4, 5, utiles().Mascara(12.0f));
-        tiposCampo(g, {{0, 1}, {1, 2}, {2, 0}, {3, 1}, {4, 1}});
+        g.tituG("Pedido", 800, FilaPedido::pedi, 5, QString());
+        g.tituG("Fecha", 1000, FilaPedido::fech, 4, QString());
+        g.tituG("Estado", 1800, FilaPedido::esta, 1, QString());
+        g.tituG("Pedido", 600, FilaPedido::cant, 5, utiles().Mascara(12.0f));
+        g.tituG("Pendiente", 800, FilaPedido::canp, 5, utiles().Mascara(12.0f));
+        tiposCampo(g, {{FilaPedido::pedi, 1}, {FilaPedido::fech, 2}, {FilaPedido::esta, 0},
+                       {FilaPedido::cant, 1}, {FilaPedido::canp, 1}});
         g.setColAco(2);
         g.Acomoda(330);
     });
@@ -124,11 +123,12 @@ void fVorn::DefiGrid3() {
     ConTrampa("fVorn", "DefiGrid3", [&] {
         grd3 = nuevaVista(msg[3], &metodos);
         kepGrid& g = *grd3;
-        g.tituG(QString::fromUtf16(u"Código"), 1200, 2, 1, QString());
-        g.tituG("Nombre", 2000, 3, 1, QString());
-        g.tituG("Pedido", 600, 4, 5, utiles().Mascara(12.0f));
-        g.tituG("Pendiente", 800, 5, 5, utiles().Mascara(12.0f));
-        tiposCampo(g, {{0, 1}, {1, 1}, {2, 0}, {3, 0}, {4, 1}, {5, 1}});
+        g.tituG(QString::fromUtf16(u"Código"), 1200, FilaDetalle::codi, 1, QString());
+        g.tituG("Nombre", 2000, FilaDetalle::nomb, 1, QString());
+        g.tituG("Pedido", 600, FilaDetalle::cant, 5, utiles().Mascara(12.0f));
+        g.tituG("Pendiente", 800, FilaDetalle::canp, 5, utiles().Mascara(12.0f));
+        tiposCampo(g, {{FilaDetalle::orde, 1}, {FilaDetalle::prod, 1}, {FilaDetalle::codi, 0},
+                       {FilaDetalle::nomb, 0}, {FilaDetalle::cant, 1}, {FilaDetalle::canp, 1}});
         g.setColAco(1);
         g.Acomoda(330);
     });
@@ -137,15 +137,9 @@ void fVorn::DefiGrid3() {
 QString fVorn::Colo0(const std::vector<Variant>& regi, Variant& estilo) {
     const QString texto = textoCampo(regi, FilaProducto::codi);
     rayado(regi, estilo);
-    // Load progress on the login window's bar, while that window is still open.
+    // Load progress, to whoever follows it (the login window's bar while it is open).
     ++CuentaCarga;
-    if (FormCargado("fInic") && CuentaCarga <= 3000) {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName().trimmed().compare("fInic", Qt::CaseInsensitive) != 0) continue;
-            if (auto* pbar = w->findChild<QProgressBar*>("pbar")) pbar->setValue(CuentaCarga);
-            break;
-        }
-    }
+    if (avanceCarga && CuentaCarga <= 3000) avanceCarga(CuentaCarga);
     ui().processEvents();
     return texto;
 }

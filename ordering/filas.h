@@ -1,6 +1,6 @@
 #pragma once
 
-// The records of the main window's grids that the code reads field by field. A field's number
+// The records of the main window's four grids, read and shown field by field. A field's number
 // is its place in the select list of the statement that loads the grid: a change to that
 // statement's columns changes its list here, and every reader follows by name.
 
@@ -36,3 +36,28 @@ enum Campo : int {
     kCampos
 };
 }  // namespace FilaCarrito
+
+// A row of the order list, in the order of its statement (TomaData2).
+namespace FilaPedido {
+enum Campo : int {
+    pedi,  // order number
+    fech,  // the order's date
+    esta,  // state: "CERRADO", "COMPLETO" or "PENDIENTE"
+    cant,  // ordered, all lines together
+    canp,  // still pending, all lines together, never below 0
+    kCampos
+};
+}  // namespace FilaPedido
+
+// A line of the order chosen in the chooser, in the order of its statement (TomaData3).
+namespace FilaDetalle {
+enum Campo : int {
+    orde,  // line number within the order
+    prod,  // product id
+    codi,  // product code
+    nomb,  // product description
+    cant,  // ordered
+    canp,  // still pending (below 0 when the documents deliver more than was ordered)
+    kCampos
+};
+}  // namespace FilaDetalle

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -29,6 +30,10 @@ void fInic::cmdSes_Click() {
     fVorn& vorn = fVorn::instance();
     vorn.msClie = Clie;
     vorn.msClieNom = nomb;
+    // The bar follows the first product list while this window is open.
+    vorn.avanceCarga = [barra = QPointer<QProgressBar>(pbar)](int filas) {
+        if (barra) barra->setValue(filas);
+    };
     // The main window's load runs here and lets events of this window run meanwhile; the
     // boxes stay editable, so what is remembered is what the check accepted.
     vorn.show();
@@ -36,6 +41,7 @@ void fInic::cmdSes_Click() {
 
     PuedeCerrar = true;
     close();
+    vorn.avanceCarga = nullptr;
 }
 
 QString fInic::Loguea(QString& nomb) {

@@ -456,6 +456,47 @@ TEST_F(VentanaPrincipal, ListStatementColumnsAreThoseOfTheProductRow) {
     datos.CloseQ();
 }
 
+// Likewise the cart's, the order list's and the order lines' statements against the layouts of
+// a cart line, an order and an order line.
+TEST_F(VentanaPrincipal, CartAndHistoryStatementColumnsAreThoseOfTheirRows) {
+    abre();
+    // A row in each: a cart line, and one of the customer's orders chosen.
+    agregaLineaCarrito(1, "1", "AB-1", "BOMBA", "2", "10");
+    f->stab->setCurrentIndex(2);
+    ASSERT_GT(f->cbt->ListCount(), 0);
+    f->cbt->setListIndex(0);
+    struct Caso {
+        void (fVorn::*carga)();
+        int campos;
+        std::vector<std::pair<int, const char*>> columnas;
+    };
+    namespace C = FilaCarrito;
+    namespace P = FilaPedido;
+    namespace D = FilaDetalle;
+    const Caso casos[] = {
+        {&fVorn::TomaData1, C::kCampos,
+         {{C::idca, "idca"}, {C::orde, "orde"}, {C::prod, "prod"}, {C::codi, "codi"}, {C::nomb, "nomb"},
+          {C::cant, "cant"}, {C::prec, "prec"}}},
+        {&fVorn::TomaData2, P::kCampos,
+         {{P::pedi, "pedi"}, {P::fech, "fech"}, {P::esta, "esta"}, {P::cant, "cant"}, {P::canp, "canp"}}},
+        {&fVorn::TomaData3, D::kCampos,
+         {{D::orde, "orde"}, {D::prod, "prod"}, {D::codi, "codi"}, {D::nomb, "nomb"}, {D::cant, "cant"},
+          {D::canp, "canp"}}},
+    };
+    for (const Caso& c : casos) {
+        (f.get()->*c.carga)();
+        const QString sql = SQLcmd;
+        SCOPED_TRACE(sql.toStdString());
+        kepData datos;
+        RecordsetRef rs;
+        datos.OpenQ(rs, sql, QString(), 1, true, 30);
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(rs->fieldCount(), c.campos);
+        for (const auto& [campo, nombre] : c.columnas) EXPECT_EQ(rs->Fields(campo).Name(), nombre);
+        datos.CloseQ();
+    }
+}
+
 TEST_F(VentanaPrincipal, GTagReadsAndWritesByTheControlsTag) {
     abre();
     EXPECT_TRUE(f->GTag("codi", Variant::null()).toString().isEmpty());
