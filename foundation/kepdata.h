@@ -62,7 +62,8 @@ public:
     std::int16_t Tout2() const { return static_cast<std::int16_t>(cn2_.CommandTimeout()); }
     void setTout2(std::int16_t i) { cn2_.setCommandTimeout(i); }
 
-    // The connections, for the grid members and for tests.
+    // The connections: the order road reads the main one's provider errors for its log, and
+    // tests look at their state.
     Connection& cn1() { return cn1_; }
     Connection& cn2() { return cn2_; }
 

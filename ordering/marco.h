@@ -6,7 +6,8 @@
 
 // Small rules of the main window's frame.
 
-// "VORNIKO QUORVANTE (Ver.1.3.3) - " followed by the customer's name upper-cased.
+// "VORNIKO QUORVANTE (Ver.<major>.<minor>.<revision>) - ", the program's version (version.h),
+// followed by the customer's name upper-cased.
 QString TituloVentana(const QString& nombreCliente);
 
 // Minute boundaries crossed from `desde` to `hasta`: both cut to the minute, then subtracted.
