@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -18,6 +19,9 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
+#ifdef __linux__
+#include <sys/mount.h>
 #endif
 
 namespace {
@@ -312,6 +316,100 @@ TEST_F(ListaPrecios, AReadOnlyFolderWithAWritableFileGetsTheListInPlace) {
     EXPECT_EQ(ui.boxes[0].text, QString::fromUtf16(u"Generación Concluida"));
     EXPECT_EQ(lee(lista), esperado(false, false));
     EXPECT_EQ(QDir(cerrada).entryList(QDir::Files | QDir::Hidden), QStringList{"lista.csv"});
+}
+
+// The same folder on a full disk: a list that does not fit leaves the old one byte for byte as
+// it was, whether the new list is longer or shorter than the old; a list that fits is written.
+// The disk is full past a limit on the file's size and, where the system lets the test make
+// one, it is a small disk of its own with no room left.
+TEST_F(ListaPrecios, AListThatDoesNotFitInPlaceLeavesTheOldOneAsItWas) {
+    demo.exec("UPDATE Productos SET list=1");  // the demo catalogue: a list of many pages
+    abre();
+    exporta(salida.filePath("nueva.csv"));
+    const QByteArray nueva = lee(salida.filePath("nueva.csv"));
+    const qint64 m = nueva.size();
+    ASSERT_GT(m, 3 * 4096);
+    if (!PermisosComunes().validos()) GTEST_SKIP() << "no folder here refuses new files";
+    struct Caso {
+        const char* que;
+        qint64 largoViejo;
+        rlim_t limite;  // 0: none
+        bool discoChico;
+        bool cabe;
+    };
+    const std::vector<Caso> casos{
+        {"longer list, full beyond the old end", m / 2, static_cast<rlim_t>(3 * m / 4), false, false},
+        {"shorter list, full within it", 2 * m, static_cast<rlim_t>(m / 2), false, false},
+        {"shorter list, full beyond it", 2 * m, static_cast<rlim_t>(3 * m / 2), false, true},
+        {"longer list, small disk", m / 2, 0, true, false},
+    };
+    // A disk of 64 KB of its own, when the system lets the test make one.
+    const QString chico = salida.filePath("chico");
+    ASSERT_TRUE(QDir().mkpath(chico));
+#ifdef __linux__
+    const bool montado = ::mount("tmpfs", QFile::encodeName(chico).constData(), "tmpfs", 0, "size=64k") == 0;
+    const auto desmonta = qScopeGuard([&] {
+        if (montado) ::umount2(QFile::encodeName(chico).constData(), MNT_DETACH);
+    });
+#else
+    const bool montado = false;
+#endif
+    for (const Caso& c : casos) {
+        if (c.discoChico && !montado) continue;
+        SCOPED_TRACE(c.que);
+        ui.boxes.clear();
+        const QString cerrada = (c.discoChico ? chico : salida.path()) + "/cerrada";
+        ASSERT_TRUE(QDir().mkpath(cerrada));
+        const QString lista = cerrada + "/lista.csv";
+        QByteArray vieja;
+        while (vieja.size() < c.largoViejo) vieja += "LISTA ANTERIOR;" + QByteArray::number(vieja.size()) + "\r\n";
+        vieja.truncate(c.largoViejo);
+        {
+            QFile p(lista);
+            ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+            ASSERT_EQ(p.write(vieja), vieja.size());
+        }
+        if (c.discoChico) {
+            // What room is left goes to another file.
+            QFile relleno(chico + "/relleno");
+            ASSERT_TRUE(relleno.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            while (relleno.write(QByteArray(4096, 'r')) > 0) {
+            }
+        }
+        QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        {
+            const PermisosComunes permisos;
+            ASSERT_TRUE(permisos.validos());
+            rlimit antes{};
+            getrlimit(RLIMIT_FSIZE, &antes);
+            const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+            if (c.limite != 0) {
+                rlimit poco = antes;
+                poco.rlim_cur = c.limite;
+                setrlimit(RLIMIT_FSIZE, &poco);
+            }
+            exporta(lista);
+            setrlimit(RLIMIT_FSIZE, &antes);
+            std::signal(SIGXFSZ, senal);
+        }
+        QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_EQ(ui.boxes.size(), 1);
+        if (c.cabe) {
+            EXPECT_EQ(ui.boxes[0].text, QString::fromUtf16(u"Generación Concluida"));
+            EXPECT_EQ(lee(lista), nueva);
+        } else {
+            EXPECT_EQ(ui.boxes[0].title, "Imposible Realizar");
+            EXPECT_TRUE(ui.boxes[0].text.endsWith(QString::fromUtf16(u"\r\n\r\nEl disco está lleno.")))
+                << ui.boxes[0].text.toStdString();
+            const QByteArray queda = lee(lista);
+            EXPECT_TRUE(queda == vieja) << "the old list changed: " << vieja.size() << " bytes became "
+                                        << queda.size() << ", starting " << queda.left(40).toStdString();
+        }
+        EXPECT_EQ(QDir(cerrada).entryList(QDir::Files | QDir::Hidden), QStringList{"lista.csv"});
+        EXPECT_TRUE(f->cmdE->isEnabled());
+        EXPECT_TRUE(QDir(cerrada).removeRecursively());
+        QFile::remove(chico + "/relleno");
+    }
 }
 #endif
 
