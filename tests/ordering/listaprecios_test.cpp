@@ -18,6 +18,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef __linux__
@@ -231,6 +232,21 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     QProcess programa;
     programa.start(ocupado, {QStringLiteral("60")});
     QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // Another user's file in a folder where anyone may add files but remove only their own
+    // (sticky, as /tmp): the list is written beside it and the replacement is refused, as it
+    // is on Windows when another program holds the file open.
+    const QString pegajosa = salida.filePath("pegajosa");
+    ASSERT_TRUE(QDir().mkpath(pegajosa));
+    const QString ajeno = pegajosa + "/ajeno.csv";
+    {
+        QFile p(ajeno);
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+        p.write("ANTERIOR\r\n");
+    }
+    ::chmod(QFile::encodeName(pegajosa).constData(), 01777);
+    const uid_t otro = 65534;  // nobody
+    const bool deOtro = ::chown(QFile::encodeName(ajeno).constData(), otro, otro) == 0 &&
+                        ::chown(QFile::encodeName(pegajosa).constData(), otro, otro) == 0;
     // The superuser's rights to pass over permissions are left aside meanwhile.
     const PermisosComunes permisos;
     if (permisos.validos()) {
@@ -245,6 +261,9 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
             casos.push_back({ocupado, false, QString::fromUtf16(u"El archivo está abierto en otro programa")});
         if (fd >= 0) ::close(fd);
     }
+    if (permisos.validos() && deOtro)
+        casos.push_back({ajeno, false, QString::fromUtf16(u"El archivo está abierto en otro programa o bloqueado: "
+                                                          u"ciérrelo y vuelva a intentarlo.")});
 #endif
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre.toStdString());
@@ -282,6 +301,7 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     programa.waitForFinished();
     QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(lee(soloLectura), QByteArray("ANTERIOR\r\n"));
+    EXPECT_EQ(lee(ajeno), QByteArray("ANTERIOR\r\n"));
 #endif
     EXPECT_TRUE(QFileInfo(carpeta).isDir());
     EXPECT_EQ(lee(previo), QByteArray("ANTERIOR\r\n"));
@@ -289,6 +309,7 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     EXPECT_EQ(QDir(salida.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"previo.csv"});
 #ifndef _WIN32
     EXPECT_EQ(QDir(cerrada).entryList(QDir::Files | QDir::Hidden), (QStringList{"ocupado.csv", "solo.csv"}));
+    EXPECT_EQ(QDir(pegajosa).entryList(QDir::Files | QDir::Hidden), QStringList{"ajeno.csv"});
 #endif
 }
 
