@@ -1,5 +1,5 @@
-// CSV price list: the statement over the current search, the save dialog, the file written
-// straight from the window's recordset, and the separator choice kept in the registry.
+// CSV price list: the statement over the current search, the save dialog, the file made from
+// the window's recordset, and the separator choice kept in the registry.
 
 #include "fVorn.h"
 
@@ -16,21 +16,26 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <memory>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QString kListC = QStringLiteral("ListC");
-
-// The file is handed to the disk in pieces of about this size.
-constexpr qsizetype kBloque = 1 << 16;
 
 // The system's reason for the last failed file operation, as an errno value: Windows' own
 // codes are brought to the errno values of the same cause.
@@ -76,7 +81,7 @@ enum class Etapa { Abrir, Escribir, Reemplazar };
 // Why a file could not be made or written, in the customer's words: what the file system
 // shows first (a folder by that name, a missing folder), then the system's reason, then
 // the kind of failure Qt saw.
-QString MotivoError(const QString& nombre, const QSaveFile& archivo, Etapa etapa, int causa) {
+QString MotivoError(const QString& nombre, const QFileDevice& archivo, Etapa etapa, int causa) {
     const QFileInfo info(nombre);
     const QFileInfo carpeta(info.absolutePath());
     QString motivo;
@@ -145,6 +150,44 @@ QString MotivoError(const QString& nombre, const QSaveFile& archivo, Etapa etapa
     }
     return QStringLiteral("No se generó la lista de precios:\r\n") +
            QDir::toNativeSeparators(nombre) + QStringLiteral("\r\n\r\n") + motivo;
+}
+
+// The file's writes handed to the disk: a disk that takes them only at that point (a network
+// share) reports its failure here.
+bool aDisco(QFile& archivo) {
+#ifndef _WIN32
+    return ::fsync(archivo.handle()) == 0;
+#else
+    return _commit(archivo.handle()) == 0;
+#endif
+}
+
+// Writes `nueva` over the open file whose bytes were `vieja`. The old list is never lost: the
+// part of the new list beyond the old end is written first, so that a full disk shows before
+// any old byte is touched; then the rest goes over the old bytes and the file takes its new
+// size. On any failure the old bytes and the old size are put back, and `causa` is the
+// system's reason.
+bool EscribeEnSuLugar(QFile& archivo, const QByteArray& vieja, const QByteArray& nueva, int& causa) {
+    const qint64 largoViejo = vieja.size();
+    const qint64 largoNuevo = nueva.size();
+    const qint64 comun = std::min(largoViejo, largoNuevo);
+    const auto escribe = [&archivo](const QByteArray& datos, qint64 desde, qint64 largo) {
+        return archivo.seek(desde) && archivo.write(datos.constData() + desde, largo) == largo;
+    };
+    olvidaCausa();
+    if (largoNuevo > largoViejo && !escribe(nueva, largoViejo, largoNuevo - largoViejo)) {
+        causa = causaDelSistema();
+        archivo.resize(largoViejo);
+        return false;
+    }
+    if (escribe(nueva, 0, comun) && (largoNuevo >= largoViejo || archivo.resize(largoNuevo)) &&
+        aDisco(archivo))
+        return true;
+    causa = causaDelSistema();
+    escribe(vieja, 0, comun);
+    archivo.resize(largoViejo);
+    aDisco(archivo);
+    return false;
 }
 
 // A price as numberText writes it (15 significant digits), found without the general
@@ -228,18 +271,37 @@ void fVorn::ImT() {
 
     // Written to a temporary file that replaces the chosen one only once it is complete: a
     // failure leaves no half-written list behind.
-    // Unbuffered: the writer hands over blocks of its own, and a write that fails is then seen
-    // by the commit (a failure in a buffer's last flush would not be).
+    // Unbuffered: the list goes to the system in one write, and a write that fails is seen
+    // there (a failure in a buffer's last flush would not be).
     auto archivo = std::make_unique<QSaveFile>(nombre);
-    // A folder that takes no new files but lets the chosen file be written: the file is then
-    // written in place.
-    archivo->setDirectWriteFallback(true);
+    // A folder that takes no new files but lets the chosen file be written: the list is then
+    // written over that file itself, keeping its old bytes until the new list is all there.
+    std::unique_ptr<QFile> enSuLugar;
+    QByteArray vieja;
     olvidaCausa();
     if (!archivo->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const int causa = causaDelSistema();
-        ui().messageBox(MsgIcon::Exclamation, QStringLiteral("Imposible Realizar"),
-                        MotivoError(nombre, *archivo, Etapa::Abrir, causa), MsgButtons::Ok);
-        return;
+        int causa = causaDelSistema();
+        const QFileDevice* fallido = archivo.get();
+        if (archivo->error() == QFileDevice::OpenError && causa == EACCES && QFileInfo(nombre).isFile()) {
+            enSuLugar = std::make_unique<QFile>(nombre);
+            fallido = enSuLugar.get();
+            olvidaCausa();
+            if (enSuLugar->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+                vieja = enSuLugar->readAll();
+                if (enSuLugar->error() != QFileDevice::NoError) {
+                    causa = causaDelSistema();
+                    enSuLugar->close();
+                }
+            } else {
+                causa = causaDelSistema();
+            }
+        }
+        if (!enSuLugar || !enSuLugar->isOpen()) {
+            ui().messageBox(MsgIcon::Exclamation, QStringLiteral("Imposible Realizar"),
+                            MotivoError(nombre, *fallido, Etapa::Abrir, causa), MsgButtons::Ok);
+            return;
+        }
+        archivo.reset();
     }
 
     const QString sep = chkC->isChecked() ? QStringLiteral(",") : QStringLiteral(";");
@@ -248,12 +310,10 @@ void fVorn::ImT() {
                     QStringLiteral("Precio");
     if (conMarca) cabecera += sep + QStringLiteral("Marca");
     cabecera += QStringLiteral("\r\n");
-    QByteArray bloque;
-    bloque.reserve(kBloque + 1024);
-    appendAnsi(bloque, cabecera);
+    // The whole list is made before the file is touched: a few megabytes at most.
+    QByteArray lista;
+    appendAnsi(lista, cabecera);
 
-    bool escrito = true;
-    int causa = 0;  // the system's reason for a failed write
     // The recordset is kept alive by the export even if the window lets go of it meanwhile.
     const std::shared_ptr<Recordset> rs = rs_;
     ConTrampa("fVorn", "ImT", [&] {
@@ -262,49 +322,53 @@ void fVorn::ImT() {
             const int fNomb = rs->fieldIndex("nomb");
             const int fPrec = rs->fieldIndex("prec");
             const int fAmar = rs->fieldIndex("amar");
-            while (escrito && !rs->Eof()) {
+            while (!rs->Eof()) {
                 ui().processEvents();
-                appendAnsi(bloque, NoNulo(rs->Fields(fCodi).Value()));
-                appendAnsi(bloque, sep);
-                appendAnsi(bloque, FormatNomb(NoNulo(rs->Fields(fNomb).Value())));
-                appendAnsi(bloque, sep);
-                appendAnsi(bloque, FormatImporte(ValNum(rs->Fields(fPrec).Value(), true).toDouble()));
+                appendAnsi(lista, NoNulo(rs->Fields(fCodi).Value()));
+                appendAnsi(lista, sep);
+                appendAnsi(lista, FormatNomb(NoNulo(rs->Fields(fNomb).Value())));
+                appendAnsi(lista, sep);
+                appendAnsi(lista, FormatImporte(ValNum(rs->Fields(fPrec).Value(), true).toDouble()));
                 if (conMarca) {
-                    appendAnsi(bloque, sep);
-                    appendAnsi(bloque, NoNulo(rs->Fields(fAmar).Value()));
+                    appendAnsi(lista, sep);
+                    appendAnsi(lista, NoNulo(rs->Fields(fAmar).Value()));
                 }
-                bloque.append("\r\n", 2);
-                if (bloque.size() >= kBloque) {
-                    escrito = archivo->write(bloque) == bloque.size();
-                    if (!escrito) causa = causaDelSistema();
-                    bloque.truncate(0);  // keeps its room for the next block
-                }
+                lista.append("\r\n", 2);
                 rs->MoveNext();
             }
         } catch (const KepError&) {
             // A failed read ends the program through the trap: the temporary file goes first,
             // and the chosen one is left as it was.
             archivo.reset();
+            enSuLugar.reset();
             throw;
         }
     });
-    if (escrito && !bloque.isEmpty()) {
-        escrito = archivo->write(bloque) == bloque.size();
-        if (!escrito) causa = causaDelSistema();
-    }
+
+    int causa = 0;  // the system's reason for a failed write
     Etapa etapa = Etapa::Escribir;
-    if (escrito) {
-        // The last bytes reach the disk on the commit, before the file takes the chosen name.
+    bool escrito;
+    if (enSuLugar) {
+        escrito = EscribeEnSuLugar(*enSuLugar, vieja, lista, causa);
+    } else {
         olvidaCausa();
-        if (!archivo->commit()) {
+        escrito = archivo->write(lista) == lista.size();
+        if (!escrito) {
             causa = causaDelSistema();
-            if (archivo->error() == QFileDevice::RenameError) etapa = Etapa::Reemplazar;
-            escrito = false;
+        } else {
+            // The file takes the chosen name on the commit.
+            olvidaCausa();
+            if (!archivo->commit()) {
+                causa = causaDelSistema();
+                if (archivo->error() == QFileDevice::RenameError) etapa = Etapa::Reemplazar;
+                escrito = false;
+            }
         }
     }
     if (!escrito) {
+        const QFileDevice& fallido = enSuLugar ? static_cast<const QFileDevice&>(*enSuLugar) : *archivo;
         ui().messageBox(MsgIcon::Exclamation, QStringLiteral("Imposible Realizar"),
-                        MotivoError(nombre, *archivo, etapa, causa), MsgButtons::Ok);
+                        MotivoError(nombre, fallido, etapa, causa), MsgButtons::Ok);
         return;
     }
     ui().messageBox(MsgIcon::Information, "Corroborar", "Generación Concluida", MsgButtons::Ok);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -17,7 +18,11 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef __linux__
+#include <sys/mount.h>
 #endif
 
 namespace {
@@ -227,6 +232,21 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     QProcess programa;
     programa.start(ocupado, {QStringLiteral("60")});
     QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // Another user's file in a folder where anyone may add files but remove only their own
+    // (sticky, as /tmp): the list is written beside it and the replacement is refused, as it
+    // is on Windows when another program holds the file open.
+    const QString pegajosa = salida.filePath("pegajosa");
+    ASSERT_TRUE(QDir().mkpath(pegajosa));
+    const QString ajeno = pegajosa + "/ajeno.csv";
+    {
+        QFile p(ajeno);
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+        p.write("ANTERIOR\r\n");
+    }
+    ::chmod(QFile::encodeName(pegajosa).constData(), 01777);
+    const uid_t otro = 65534;  // nobody
+    const bool deOtro = ::chown(QFile::encodeName(ajeno).constData(), otro, otro) == 0 &&
+                        ::chown(QFile::encodeName(pegajosa).constData(), otro, otro) == 0;
     // The superuser's rights to pass over permissions are left aside meanwhile.
     const PermisosComunes permisos;
     if (permisos.validos()) {
@@ -241,6 +261,9 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
             casos.push_back({ocupado, false, QString::fromUtf16(u"El archivo está abierto en otro programa")});
         if (fd >= 0) ::close(fd);
     }
+    if (permisos.validos() && deOtro)
+        casos.push_back({ajeno, false, QString::fromUtf16(u"El archivo está abierto en otro programa o bloqueado: "
+                                                          u"ciérrelo y vuelva a intentarlo.")});
 #endif
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre.toStdString());
@@ -278,6 +301,7 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     programa.waitForFinished();
     QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(lee(soloLectura), QByteArray("ANTERIOR\r\n"));
+    EXPECT_EQ(lee(ajeno), QByteArray("ANTERIOR\r\n"));
 #endif
     EXPECT_TRUE(QFileInfo(carpeta).isDir());
     EXPECT_EQ(lee(previo), QByteArray("ANTERIOR\r\n"));
@@ -285,6 +309,7 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     EXPECT_EQ(QDir(salida.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"previo.csv"});
 #ifndef _WIN32
     EXPECT_EQ(QDir(cerrada).entryList(QDir::Files | QDir::Hidden), (QStringList{"ocupado.csv", "solo.csv"}));
+    EXPECT_EQ(QDir(pegajosa).entryList(QDir::Files | QDir::Hidden), QStringList{"ajeno.csv"});
 #endif
 }
 
@@ -312,6 +337,100 @@ TEST_F(ListaPrecios, AReadOnlyFolderWithAWritableFileGetsTheListInPlace) {
     EXPECT_EQ(ui.boxes[0].text, QString::fromUtf16(u"Generación Concluida"));
     EXPECT_EQ(lee(lista), esperado(false, false));
     EXPECT_EQ(QDir(cerrada).entryList(QDir::Files | QDir::Hidden), QStringList{"lista.csv"});
+}
+
+// The same folder on a full disk: a list that does not fit leaves the old one byte for byte as
+// it was, whether the new list is longer or shorter than the old; a list that fits is written.
+// The disk is full past a limit on the file's size and, where the system lets the test make
+// one, it is a small disk of its own with no room left.
+TEST_F(ListaPrecios, AListThatDoesNotFitInPlaceLeavesTheOldOneAsItWas) {
+    demo.exec("UPDATE Productos SET list=1");  // the demo catalogue: a list of many pages
+    abre();
+    exporta(salida.filePath("nueva.csv"));
+    const QByteArray nueva = lee(salida.filePath("nueva.csv"));
+    const qint64 m = nueva.size();
+    ASSERT_GT(m, 3 * 4096);
+    if (!PermisosComunes().validos()) GTEST_SKIP() << "no folder here refuses new files";
+    struct Caso {
+        const char* que;
+        qint64 largoViejo;
+        rlim_t limite;  // 0: none
+        bool discoChico;
+        bool cabe;
+    };
+    const std::vector<Caso> casos{
+        {"longer list, full beyond the old end", m / 2, static_cast<rlim_t>(3 * m / 4), false, false},
+        {"shorter list, full within it", 2 * m, static_cast<rlim_t>(m / 2), false, false},
+        {"shorter list, full beyond it", 2 * m, static_cast<rlim_t>(3 * m / 2), false, true},
+        {"longer list, small disk", m / 2, 0, true, false},
+    };
+    // A disk of 64 KB of its own, when the system lets the test make one.
+    const QString chico = salida.filePath("chico");
+    ASSERT_TRUE(QDir().mkpath(chico));
+#ifdef __linux__
+    const bool montado = ::mount("tmpfs", QFile::encodeName(chico).constData(), "tmpfs", 0, "size=64k") == 0;
+    const auto desmonta = qScopeGuard([&] {
+        if (montado) ::umount2(QFile::encodeName(chico).constData(), MNT_DETACH);
+    });
+#else
+    const bool montado = false;
+#endif
+    for (const Caso& c : casos) {
+        if (c.discoChico && !montado) continue;
+        SCOPED_TRACE(c.que);
+        ui.boxes.clear();
+        const QString cerrada = (c.discoChico ? chico : salida.path()) + "/cerrada";
+        ASSERT_TRUE(QDir().mkpath(cerrada));
+        const QString lista = cerrada + "/lista.csv";
+        QByteArray vieja;
+        while (vieja.size() < c.largoViejo) vieja += "LISTA ANTERIOR;" + QByteArray::number(vieja.size()) + "\r\n";
+        vieja.truncate(c.largoViejo);
+        {
+            QFile p(lista);
+            ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+            ASSERT_EQ(p.write(vieja), vieja.size());
+        }
+        if (c.discoChico) {
+            // What room is left goes to another file.
+            QFile relleno(chico + "/relleno");
+            ASSERT_TRUE(relleno.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            while (relleno.write(QByteArray(4096, 'r')) > 0) {
+            }
+        }
+        QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        {
+            const PermisosComunes permisos;
+            ASSERT_TRUE(permisos.validos());
+            rlimit antes{};
+            getrlimit(RLIMIT_FSIZE, &antes);
+            const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+            if (c.limite != 0) {
+                rlimit poco = antes;
+                poco.rlim_cur = c.limite;
+                setrlimit(RLIMIT_FSIZE, &poco);
+            }
+            exporta(lista);
+            setrlimit(RLIMIT_FSIZE, &antes);
+            std::signal(SIGXFSZ, senal);
+        }
+        QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_EQ(ui.boxes.size(), 1);
+        if (c.cabe) {
+            EXPECT_EQ(ui.boxes[0].text, QString::fromUtf16(u"Generación Concluida"));
+            EXPECT_EQ(lee(lista), nueva);
+        } else {
+            EXPECT_EQ(ui.boxes[0].title, "Imposible Realizar");
+            EXPECT_TRUE(ui.boxes[0].text.endsWith(QString::fromUtf16(u"\r\n\r\nEl disco está lleno.")))
+                << ui.boxes[0].text.toStdString();
+            const QByteArray queda = lee(lista);
+            EXPECT_TRUE(queda == vieja) << "the old list changed: " << vieja.size() << " bytes became "
+                                        << queda.size() << ", starting " << queda.left(40).toStdString();
+        }
+        EXPECT_EQ(QDir(cerrada).entryList(QDir::Files | QDir::Hidden), QStringList{"lista.csv"});
+        EXPECT_TRUE(f->cmdE->isEnabled());
+        EXPECT_TRUE(QDir(cerrada).removeRecursively());
+        QFile::remove(chico + "/relleno");
+    }
 }
 #endif
 
