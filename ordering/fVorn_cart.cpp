@@ -42,12 +42,13 @@ Variant existeLinea(const Variant& idca) {
 // "." groups thousands and "," is the decimal mark, so that a cell opened and left keeps its
 // quantity and "1.500" is fifteen hundred. The cart orders whole quantities: a fraction is
 // taken as the whole number the cell then shows. A "." that does not group exactly three digits
-// ("1.5", "15.00") is no quantity in this form: like any other text that is no number, it reads
-// as 0, which the line's save refuses (the old quantity comes back).
+// after a first group of one to three without a leading zero ("1.5", "15.00", "0.500") is no
+// quantity in this form: like any other text that is no number, it reads as 0, which the
+// line's save refuses (the old quantity comes back).
 double cantidadTecleada(QString texto) {
     texto.remove(u' ');  // blanks anywhere are skipped, as in every number read
     static const QRegularExpression forma(
-        QStringLiteral("^([+-]?)([0-9]{1,3}(?:\\.[0-9]{3})+|[0-9]*)(?:,([0-9]*))?$"));
+        QStringLiteral("^([+-]?)([1-9][0-9]{0,2}(?:\\.[0-9]{3})+|[0-9]*)(?:,([0-9]*))?$"));
     const QRegularExpressionMatch m = forma.match(texto);
     if (!m.hasMatch()) return 0;
     const QString entero = m.captured(2).remove(u'.');

@@ -277,17 +277,21 @@ TEST_F(Carrito, EscZeroBlankAndCellsWithoutAQuantityChangeNothing) {
 // Pasted text obeys the same rule as typed keys: a number in exponent form, control
 // characters or a sign that makes the quantity negative never reach the table; a fraction is
 // taken as the whole number the cart shows, so that what is ordered is what is seen; a point
-// that does not group three digits, as the column writes thousands, is refused.
+// that does not group three digits after a first group without a leading zero, as the column
+// writes thousands, is refused (a decimal typed with a point is not a thousand times more);
+// blanks are skipped.
 TEST_F(Carrito, PastedJunkNegativeAndFractionalQuantities) {
     llena(2, 2);
     const struct {
         QString pegado;
         double guardada;
+        QString celda = {};  // as the cell shows it, when not the plain number
     } casos[] = {{"9e99", 2},  {"1e-9", 2},     {QStringLiteral("7\t\x01\r\n3"), 2},
                  {"-5", 2},    {"12", 12},      {"0,4", 12},
                  {"2,5", 3},   {"1.6", 3},      {"1.5", 3},
                  {"15.00", 3}, {"1.50.0", 3},   {"1234.567", 3},
-                 {"1,234.5", 3}};
+                 {"1,234.5", 3}, {"0.500", 3},  {"00.500", 3},
+                 {"000.001", 3}, {"1 500", 1500, "1.500"}, {" 12", 12}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.pegado.toStdString());
         clic(cart(), 1, 2);
@@ -299,7 +303,7 @@ TEST_F(Carrito, PastedJunkNegativeAndFractionalQuantities) {
         vacia();
         tecla(Qt::Key_Return);
         EXPECT_EQ(cantidadGuardada(1), c.guardada);
-        EXPECT_EQ(celdaCarrito(1, 2), QString::number(c.guardada));
+        EXPECT_EQ(celdaCarrito(1, 2), c.celda.isEmpty() ? QString::number(c.guardada) : c.celda);
     }
     // A minus typed in front of the quantity is refused like a zero.
     clic(cart(), 2, 2);
