@@ -42,12 +42,13 @@ Variant existeLinea(const Variant& idca) {
 // "." groups thousands and "," is the decimal mark, so that a cell opened and left keeps its
 // quantity and "1.500" is fifteen hundred. The cart orders whole quantities: a fraction is
 // taken as the whole number the cell then shows. A "." that does not group exactly three digits
-// ("1.5", "15.00") is no quantity in this form: like any other text that is no number, it reads
-// as 0, which the line's save refuses (the old quantity comes back).
+// after a first group of one to three without a leading zero ("1.5", "15.00", "0.500") is no
+// quantity in this form: like any other text that is no number, it reads as 0, which the
+// line's save refuses (the old quantity comes back).
 double cantidadTecleada(QString texto) {
     texto.remove(u' ');  // blanks anywhere are skipped, as in every number read
     static const QRegularExpression forma(
-        QStringLiteral("^([+-]?)([0-9]{1,3}(?:\\.[0-9]{3})+|[0-9]*)(?:,([0-9]*))?$"));
+        QStringLiteral("^([+-]?)([1-9][0-9]{0,2}(?:\\.[0-9]{3})+|[0-9]*)(?:,([0-9]*))?$"));
     const QRegularExpressionMatch m = forma.match(texto);
     if (!m.hasMatch()) return 0;
     const QString entero = m.captured(2).remove(u'.');
@@ -57,6 +58,17 @@ double cantidadTecleada(QString texto) {
                              (decimales.isEmpty() ? QStringLiteral("0") : decimales))
                          .toDouble();
     return std::round(m.captured(1) == u"-" ? -n : n);
+}
+
+// The cart's statement, in SQLcmd: this workstation's open lines of the customer, by line
+// number.
+void sqlCarrito(const QString& clie) {
+    AgregaSQL("SELECT idca,orde,prod,codi,nomb,cant,prec", true);
+    AgregaSQL("FROM ZQW_VORN.dbo.PediItemCar", false);
+    AgregaSQL("WHERE maqu=" + SQLtxt(Variant(NombreEquipo), 0, "\""), false);
+    AgregaSQL("AND clie=" + SQLcodi(Variant(clie), 8, "@"), false);
+    AgregaSQL("AND pedi=0", false);
+    AgregaSQL("ORDER BY orde", false);
 }
 
 }  // namespace
@@ -106,12 +118,7 @@ void fVorn::ConectaCarrito() {
 void fVorn::TomaData1() {
     ConTrampa("fVorn", "TomaData1", [&] {
         DefiGrid1();
-        AgregaSQL("SELECT idca,orde,prod,codi,nomb,cant,prec", true);
-        AgregaSQL("FROM ZQW_VORN.dbo.PediItemCar", false);
-        AgregaSQL("WHERE maqu=" + SQLtxt(Variant(NombreEquipo), 0, "\""), false);
-        AgregaSQL("AND clie=" + SQLcodi(Variant(msClie), 8, "@"), false);
-        AgregaSQL("AND pedi=0", false);
-        AgregaSQL("ORDER BY orde", false);
+        sqlCarrito(msClie);
         Variant sinCopia = Variant::null();
         // The engine stays alive through the load even if a handler replaces it meanwhile.
         const std::shared_ptr<kepGrid> carrito = grd1;
@@ -187,34 +194,72 @@ void fVorn::cmdPedi_Click(int Index) {
 
 void fVorn::ArmaCarrito(qint32 prod, const QString& codi, const QString& nomb, double cant,
                         const Currency& prec) {
-    // The cart as the table holds it now: another instance of the program on this workstation
-    // may have added lines since this grid was loaded, and a product or a line number must
-    // not be taken twice.
     GuardaLineaCarrito();
-    TomaData1();
-    if (UbicGrd1(prod) >= 0) {
-        ui().messageBox(MsgIcon::Information, "Imposible Realizar",
-                        "El producto ya se encuentra en el carrito.\r\n"
-                        "Edite la cantidad manualmente.",
-                        MsgButtons::Ok);
-        return;
-    }
+    // The cart as the table holds it now is read, checked and added to in one write
+    // transaction: another instance of the program on this workstation adding at the same
+    // moment waits for it and then sees this line, so that a product or a line number is never
+    // taken twice. Every box comes after the transaction has ended: nobody waits on its lock
+    // while a box is up.
+    DefiGrid1();
     const std::shared_ptr<kepGrid> carrito = grd1;
-    const double siguiente =
-        ValNum(carrito->MaxMin(FilaCarrito::orde, 0, Variant(true)), true).toDouble() + 1;
-    if (siguiente >= kMaxLineas + 1) {
-        ui().messageBox(MsgIcon::Exclamation, "Imposible Realizar",
-                        QString::fromUtf16(
-                            u"Debe enviar el pedido, no se pueden agregar mas de 30 ítems"),
-                        MsgButtons::Ok);
-        return;
+    enum class Fin { Agregada, Repetido, Lleno } fin = Fin::Agregada;
+    auto db = std::make_unique<kepData>();
+    RecordsetRef rs;
+    try {
+        db->BeginT();
+        sqlCarrito(msClie);
+        const bool hay = db->OpenQ(rs, SQLcmd, QString(), 1, false, 30);
+        // Filled as the data object's grid load fills it, without its closing step, which
+        // inside a transaction would clear the transaction's flag.
+        int cantRow = -1, limCarga = 0;
+        if (hay)
+            carrito->llenaG(Variant(rs->GetRows()), false, 0, {}, cantRow, limCarga);
+        else
+            carrito->llenaG(Variant(QString()), true, 0, {}, cantRow, limCarga);
+        rs.reset();
+        double siguiente = 0;
+        if (UbicGrd1(prod) >= 0) {
+            fin = Fin::Repetido;
+        } else {
+            siguiente = ValNum(carrito->MaxMin(FilaCarrito::orde, 0, Variant(true)), true).toDouble() + 1;
+            if (siguiente >= kMaxLineas + 1) fin = Fin::Lleno;
+        }
+        if (fin == Fin::Agregada) {
+            Variant vCodi(codi), vNomb(nomb);
+            GrabaPediItemCar(Variant(DateTime::now()), Variant(NombreEquipo), Variant(msClie),
+                             Variant(static_cast<int>(siguiente)), Variant(static_cast<int>(prod)), vCodi,
+                             vNomb, Variant(cant), Variant(prec), Variant(0), Variant::null());
+            db->OpenQ(rs, SQLcmd, QString(), 1, false, 30);
+            db->ComitT();
+        } else {
+            db->RollBaT();
+        }
+    } catch (const KepError& e) {
+        // A failure outside the data object's own trap (the rows read): nothing stays written
+        // and the lock is let go before the error is shown, then the program ends.
+        const QList<ProviderError> errores = db->cn1().Errors();
+        if (db->tr() != 0) db->abandonaTransaccion();
+        GrabaError(QStringLiteral("fVorn"), QStringLiteral("cmdPedi_Click"), e, errores, SQLcmd, true,
+                   Variant(true));
+        throw;
     }
-    Variant vCodi(codi), vNomb(nomb);
-    GrabaPediItemCar(Variant(DateTime::now()), Variant(NombreEquipo), Variant(msClie),
-                     Variant(static_cast<int>(siguiente)), Variant(static_cast<int>(prod)), vCodi, vNomb,
-                     Variant(cant), Variant(prec), Variant(0), Variant::null());
-    Datos().OpenQ(rs_, SQLcmd, "", 1, false, 30);
-    TomaData1();
+    db.reset();
+    switch (fin) {
+        case Fin::Agregada:
+            TomaData1();
+            return;
+        case Fin::Repetido:
+            ui().messageBox(MsgIcon::Information, "Imposible Realizar",
+                            "El producto ya se encuentra en el carrito.\r\n"
+                            "Edite la cantidad manualmente.",
+                            MsgButtons::Ok);
+            return;
+        case Fin::Lleno:
+            ui().messageBox(MsgIcon::Exclamation, "Imposible Realizar",
+                            QString::fromUtf16(u"Debe enviar el pedido, no se pueden agregar mas de 30 ítems"),
+                            MsgButtons::Ok);
+            return;
+    }
 }
 
 int fVorn::UbicGrd1(qint32 prod) {

@@ -78,7 +78,8 @@ public:
     // cannot wait for its write lock once a transaction has read anything, the schema
     // included: it answers "busy" at once. A transaction meant to write therefore takes the
     // lock when it begins, waiting for it up to the command time-out as a single write does.
-    // The server takes its locks as the transaction writes, waiting the same way.
+    // On the server such a transaction runs serializable (the connection's level comes back
+    // when it ends): what it reads before it writes stays as read until it ends.
     bool TransactionWrites() const { return transactionWrites_; }
     void setTransactionWrites(bool writes) { transactionWrites_ = writes; }
 

@@ -223,6 +223,7 @@ public:
                                                &outLen, SQL_DRIVER_NOPROMPT);
         if (!SQL_SUCCEEDED(rc)) raise(SQL_HANDLE_DBC, dbc_, true);
         connected_ = true;
+        isolation_ = driverIsolation(isolation_);
     }
 
     std::unique_ptr<Cursor> execute(const QString& sql, int timeoutSeconds) override {
@@ -264,12 +265,18 @@ public:
         return nullptr;
     }
 
-    void begin(int isolationLevel, bool) override {  // the server waits for its locks as it writes
-        const SQLULEN level = odbcIsolation(isolationLevel);
+    // A transaction meant to write runs serializable: what it reads before it writes (the cart
+    // before a line is added to it) stays as it was read until it ends. The connection's own
+    // level comes back when it ends.
+    void begin(int isolationLevel, bool writes) override {
+        const SQLULEN level = writes ? SQL_TXN_SERIALIZABLE : odbcIsolation(isolationLevel);
+        restore_ = 0;
         if (level != 0 && level != isolation_) {
+            const SQLULEN before = isolation_;
             check(SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, attrValue(level), 0),
                   SQL_HANDLE_DBC, dbc_);
-            isolation_ = level;
+            isolation_ = driverIsolation(level);
+            if (writes) restore_ = before;
         }
         check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, attrValue(SQL_AUTOCOMMIT_OFF), 0),
               SQL_HANDLE_DBC, dbc_);
@@ -280,6 +287,15 @@ public:
     void setCommandTimeout(int) override {}  // applied per statement
 
 private:
+    // The level the connection is at, as the driver tells it; `otherwise` when it does not. A
+    // driver may keep a level of its own in place of one asked for (SQLite's ODBC driver is
+    // always serializable and says "option value changed"): what it kept is what holds.
+    SQLULEN driverIsolation(SQLULEN otherwise) const {
+        SQLULEN level = 0;
+        const SQLRETURN rc = SQLGetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, &level, 0, nullptr);
+        return SQL_SUCCEEDED(rc) && level != 0 ? level : otherwise;
+    }
+
     // The driver's isolation level for one of IsolationLevelEnum; 0 leaves the driver's own.
     static SQLULEN odbcIsolation(int level) {
         switch (level) {
@@ -305,13 +321,21 @@ private:
         inTransaction_ = false;
         check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, attrValue(SQL_AUTOCOMMIT_ON), 0),
               SQL_HANDLE_DBC, dbc_);
+        if (restore_ != 0) {
+            // The transaction is over whatever the driver answers: a connection that stays at
+            // the stricter level only holds its locks longer, and the level it is at is noted.
+            SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, attrValue(restore_), 0);
+            isolation_ = driverIsolation(isolation_);
+            restore_ = 0;
+        }
     }
 
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
     bool connected_ = false;
     bool inTransaction_ = false;
-    SQLULEN isolation_ = SQL_TXN_READ_COMMITTED;  // the level asked of the driver (read committed until another is set)
+    SQLULEN isolation_ = SQL_TXN_READ_COMMITTED;  // the level the connection is at (read committed when the driver does not say)
+    SQLULEN restore_ = 0;  // the level to go back to when a writing transaction ends; 0 none
 };
 
 QStringList driverNames(SQLHENV env) {

@@ -86,21 +86,31 @@ TEST_F(OdbcTest, InsertsAndTransactions) {
     EXPECT_EQ(count(), 4);
 }
 
+// Also transactions meant to write, which ask the driver for serializable and give the
+// connection its level back when they end (this driver keeps its own level and says so).
 TEST_F(OdbcTest, TransactionsAtEachIsolationLevel) {
     Recordset rs;
-    for (const int level : {adXactRepeatableRead, adXactSerializable, adXactReadCommitted}) {
-        cn.setIsolationLevel(level);
-        cn.BeginTrans();
-        rs.Open(QStringLiteral("INSERT INTO t (nomb) VALUES ('n%1')").arg(level), cn);
-        cn.CommitTrans();
+    for (const bool writes : {false, true}) {
+        cn.setTransactionWrites(writes);
+        for (const int level : {adXactRepeatableRead, adXactSerializable, adXactReadCommitted}) {
+            cn.setIsolationLevel(level);
+            cn.BeginTrans();
+            rs.Open(QStringLiteral("INSERT INTO t (nomb) VALUES ('n%1%2')").arg(level).arg(writes), cn);
+            cn.CommitTrans();
+        }
     }
-    EXPECT_EQ(count(), 5);
+    EXPECT_EQ(count(), 8);
+    cn.BeginTrans();
+    rs.Open(QStringLiteral("INSERT INTO t (nomb) VALUES ('deshecha')"), cn);
+    cn.RollbackTrans();
+    EXPECT_EQ(count(), 8);
+    cn.setTransactionWrites(false);
     // Rows read with pessimistic locking, and an action statement run the same way.
     cn.setIsolationLevel(adXactRepeatableRead);
     cn.BeginTrans();
     rs.Open(QStringLiteral("SELECT id, nomb FROM t ORDER BY id"), cn, adOpenKeyset, adLockPessimistic);
     EXPECT_EQ(rs.Fields(1).Value(), Variant(u"año"));
-    EXPECT_EQ(rs.GetRows().rowCount(), 5);
+    EXPECT_EQ(rs.GetRows().rowCount(), 8);
     rs.Close();
     rs.Open(QStringLiteral("UPDATE t SET prec=1 WHERE id=2"), cn, adOpenKeyset, adLockPessimistic);
     cn.CommitTrans();

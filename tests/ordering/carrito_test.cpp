@@ -9,7 +9,10 @@
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QProcess>
 #include <QtTest/QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -107,6 +110,15 @@ protected:
     }
     QString prodDeLista(int r) const { return f->grd0->Gset(FilaProducto::prod, r).toString(); }
     QString celdaCarrito(int fila, int col) const { return cart()->TextMatrix(fila, col); }
+    // A new window, as the next start of the program shows it.
+    void reabre() {
+        f = std::make_unique<fVorn>();
+        f->msClie = cliente;
+        f->msClieNom = "Taller Norte";
+        abre();
+        QApplication::setActiveWindow(f.get());
+        vacia();
+    }
 };
 
 TEST_F(Carrito, ProductsAddedFromTheListAreNumberedAndADuplicateIsRefused) {
@@ -277,17 +289,21 @@ TEST_F(Carrito, EscZeroBlankAndCellsWithoutAQuantityChangeNothing) {
 // Pasted text obeys the same rule as typed keys: a number in exponent form, control
 // characters or a sign that makes the quantity negative never reach the table; a fraction is
 // taken as the whole number the cart shows, so that what is ordered is what is seen; a point
-// that does not group three digits, as the column writes thousands, is refused.
+// that does not group three digits after a first group without a leading zero, as the column
+// writes thousands, is refused (a decimal typed with a point is not a thousand times more);
+// blanks are skipped.
 TEST_F(Carrito, PastedJunkNegativeAndFractionalQuantities) {
     llena(2, 2);
     const struct {
         QString pegado;
         double guardada;
+        QString celda = {};  // as the cell shows it, when not the plain number
     } casos[] = {{"9e99", 2},  {"1e-9", 2},     {QStringLiteral("7\t\x01\r\n3"), 2},
                  {"-5", 2},    {"12", 12},      {"0,4", 12},
                  {"2,5", 3},   {"1.6", 3},      {"1.5", 3},
                  {"15.00", 3}, {"1.50.0", 3},   {"1234.567", 3},
-                 {"1,234.5", 3}};
+                 {"1,234.5", 3}, {"0.500", 3},  {"00.500", 3},
+                 {"000.001", 3}, {"1 500", 1500, "1.500"}, {" 12", 12}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.pegado.toStdString());
         clic(cart(), 1, 2);
@@ -299,7 +315,7 @@ TEST_F(Carrito, PastedJunkNegativeAndFractionalQuantities) {
         vacia();
         tecla(Qt::Key_Return);
         EXPECT_EQ(cantidadGuardada(1), c.guardada);
-        EXPECT_EQ(celdaCarrito(1, 2), QString::number(c.guardada));
+        EXPECT_EQ(celdaCarrito(1, 2), c.celda.isEmpty() ? QString::number(c.guardada) : c.celda);
     }
     // A minus typed in front of the quantity is refused like a zero.
     clic(cart(), 2, 2);
@@ -461,12 +477,7 @@ TEST_F(Carrito, AQuantityTypedAndLeftOnItsLineIsSavedBeforeAddingOrderingAndClos
     vacia();
     EXPECT_EQ(cantidadGuardada(2), 8);
 
-    f = std::make_unique<fVorn>();
-    f->msClie = cliente;
-    f->msClieNom = "Taller Norte";
-    abre();
-    QApplication::setActiveWindow(f.get());
-    vacia();
+    reabre();
     clic(cart(), 1, 2);
     escribe("9");
     clic(cart(), 1, 0);
@@ -743,6 +754,105 @@ TEST_F(Carrito, ProductIdsBeyondSixteenBits) {
     EXPECT_EQ(lineas()[0][1], "70000");
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].title, "Imposible Realizar");
+}
+
+// Two instances of the program on this workstation press "Agregar item" at the same moment:
+// another program holds the order database's lock meanwhile, so that both are about to add
+// together when it lets go. The lines get distinct numbers, and a product is added once.
+TEST_F(Carrito, TwoInstancesAddingAtOnceTakeNoLineNumberOrProductTwice) {
+    const QList<int> r = productosDistintos(2);
+    ASSERT_EQ(r.size(), 2);
+    const QString repetido = "BOX El producto ya se encuentra en el carrito.";
+    for (const bool mismo : {false, true}) {
+        SCOPED_TRACE(mismo ? "the same product" : "two products");
+        demo.exec("DELETE FROM ZQW_VORN.PediItemCar WHERE maqu='TEST'");
+        f->TomaData1();
+        ui.boxes.clear();
+        const QString suyo = prodDeLista(mismo ? r[0] : r[1]);
+        QProcess otra;
+        otra.start(QStringLiteral(ZQW_OTRA_INSTANCIA), {"agrega", demo.connectionString(), cliente, suyo});
+        while (!otra.canReadLine()) ASSERT_TRUE(otra.waitForReadyRead(30000)) << otra.errorString().toStdString();
+        ASSERT_EQ(otra.readLine(), "listo\n");
+        QProcess retiene;
+        retiene.start(QStringLiteral(ZQW_OTRA_INSTANCIA), {"retiene", demo.vornPath(), "2000"});
+        while (!retiene.canReadLine()) ASSERT_TRUE(retiene.waitForReadyRead(30000));
+        ASSERT_EQ(retiene.readLine(), "retenida\n");
+        otra.write("\n");
+        ASSERT_TRUE(otra.waitForBytesWritten(30000));
+        agrega(r[0]);
+        ASSERT_TRUE(otra.state() == QProcess::NotRunning || otra.waitForFinished(60000));
+        ASSERT_TRUE(retiene.state() == QProcess::NotRunning || retiene.waitForFinished(30000));
+        EXPECT_EQ(otra.exitCode(), 0);
+        EXPECT_EQ(ui.ended, 0);
+
+        const auto guardadas = lineas();
+        QStringList ordes, prods;
+        for (const QStringList& l : guardadas) {
+            ordes << l[0];
+            prods << l[1];
+        }
+        std::sort(prods.begin(), prods.end());
+        QStringList esperados{prodDeLista(r[0]), suyo};
+        std::sort(esperados.begin(), esperados.end());
+        if (mismo) {
+            EXPECT_EQ(ordes.join(',').toStdString(), "1");
+            EXPECT_EQ(prods.join(',').toStdString(), suyo.toStdString());
+            // One of the two was told the product is already in the cart.
+            const QString salida = QString::fromUtf8(otra.readAllStandardOutput());
+            int avisos = salida.count(repetido);
+            for (const ScriptedUi::Box& b : ui.boxes) avisos += ("BOX " + b.text).startsWith(repetido);
+            EXPECT_EQ(avisos, 1) << salida.toStdString();
+        } else {
+            EXPECT_EQ(ordes.join(',').toStdString(), "1,2");
+            EXPECT_EQ(prods.join(',').toStdString(), esperados.join(',').toStdString());
+            EXPECT_TRUE(ui.boxes.isEmpty());
+        }
+    }
+}
+
+// A failure while the cart is read and added to: the transaction is let go before the error
+// box (nobody waits on its lock while the box is up), nothing is added, and the program ends.
+TEST_F(Carrito, AFailureWhileAddingLetsTheLockGoBeforeTheErrorBox) {
+    const QList<int> r = productosDistintos(2);
+    ASSERT_EQ(r.size(), 2);
+    const struct {
+        const char* causa;
+        QString prepara, deshace, enLog;
+    } casos[] = {
+        {"the line refused",
+         "CREATE TRIGGER ZQW_VORN.rechaza BEFORE INSERT ON PediItemCar BEGIN SELECT RAISE(ABORT,'rechazado'); END",
+         "DROP TRIGGER ZQW_VORN.rechaza", "rechazado"},
+        // A price the currency cannot hold (a REAL of 1e20 in the demo's money column).
+        {"a line the cart cannot read",
+         QStringLiteral("INSERT INTO ZQW_VORN.PediItemCar (fsis,maqu,clie,orde,prod,codi,nomb,cant,prec,pedi) "
+                        "VALUES ('20240101 10:00:00','TEST','%1',1,%2,'X','x',1,1e20,0)")
+             .arg(cliente, prodDeLista(r[1])),
+         "DELETE FROM ZQW_VORN.PediItemCar WHERE maqu='TEST'", "Overflow"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.causa);
+        demo.exec(c.prepara);
+        const QString antes = demo.value("SELECT COUNT(*) FROM ZQW_VORN.PediItemCar");
+        ui.boxes.clear();
+        ui.ended = 0;
+        bool probado = false;
+        ui.onBox = [&](const ScriptedUi::Box& b) {
+            if (b.icon != MsgIcon::Critical) return;
+            // Fails (after the test connection's wait) while the lock is held.
+            demo.exec("BEGIN IMMEDIATE; UPDATE ZQW_VORN.PediItemCar SET cant=cant WHERE idca<0; COMMIT");
+            probado = true;
+        };
+        agrega(r[0]);
+        ui.onBox = nullptr;
+        ASSERT_FALSE(ui.boxes.isEmpty());
+        EXPECT_EQ(ui.boxes.last().title, "ERROR Detectado.");
+        EXPECT_TRUE(probado);
+        EXPECT_EQ(ui.ended, 1);
+        EXPECT_EQ(demo.value("SELECT COUNT(*) FROM ZQW_VORN.PediItemCar"), antes);
+        EXPECT_TRUE(ultimoError().contains(c.enLog)) << ultimoError().toStdString();
+        demo.exec(c.deshace);
+        reabre();
+    }
 }
 
 TEST_F(Carrito, AddingFromAnEmptyListDoesNothing) {

@@ -7,9 +7,15 @@
 //     offscreen. It says "listo" once its cart is shown and waits for a line on its input,
 //     then presses "Generar Pedido" and writes each box it showed as "BOX <text>"; an end of
 //     the program gives exit code 2.
+//   otra_instancia agrega <connection string> <customer code> <product id>
+//     the same, but it puts the product list's cursor on a row of that product first and
+//     presses "Agregar item" (exit code 3 when the list shows no such product).
 #include "fVorn.h"
 
+#include "filas.h"
+#include "flexgrid.h"
 #include "globals.h"
+#include "kepgrid.h"
 #include "registrotemporal.h"
 #include "scriptedui.h"
 
@@ -39,7 +45,8 @@ int retiene(const char* archivo, int ms) {
     return rc == SQLITE_OK ? 0 : 1;
 }
 
-int pide(int argc, char** argv) {
+// Runs "pide" (button 2) or "agrega" (button 0, with the product id in argv[4]).
+int instancia(int argc, char** argv, int boton) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ScriptedUi ui;
@@ -55,14 +62,22 @@ int pide(int argc, char** argv) {
         f.msClieNom = QStringLiteral("Otro");
         f.show();
         for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        if (boton == 0) {
+            const double prod = QString::fromLocal8Bit(argv[4]).toDouble();
+            int r = 0;
+            while (r <= f.grd0->LimGS(2) && f.grd0->Gset(FilaProducto::prod, r).toDouble() != prod) ++r;
+            if (r > f.grd0->LimGS(2)) return 3;
+            f.msg[0]->SetRow(r + 1);
+        }
         std::cout << "listo" << std::endl;
         std::string go;
         std::getline(std::cin, go);
         try {
-            f.cmdPedi[2]->click();
+            f.cmdPedi[static_cast<size_t>(boton)]->click();
         } catch (const ProgramEnded&) {
             code = 2;
         }
+        if (ui.ended > 0) code = 2;  // ended where the click was dispatched
         f.hide();
     }
     for (const ScriptedUi::Box& box : ui.boxes) std::cout << "BOX " << box.text.toStdString() << '\n';
@@ -74,6 +89,7 @@ int pide(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "retiene") return retiene(argv[2], std::atoi(argv[3]));
-    if (argc == 4 && std::string(argv[1]) == "pide") return pide(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "pide") return instancia(argc, argv, 2);
+    if (argc == 5 && std::string(argv[1]) == "agrega") return instancia(argc, argv, 0);
     return 1;
 }

@@ -371,26 +371,31 @@ TEST_F(Pedido, StatementRefusedOnTheSecondLineLeavesNothing) {
     EXPECT_TRUE(log.readAll().contains("rechazado"));
 }
 
-// Another program holding the order database's write lock for a moment: the order waits for
-// it, as a single statement does, and is made in full.
+// Another program holding the order database's write lock for a moment, short or long (well
+// within the 30 s a statement waits): the order waits for it, as a single statement does, and
+// is made in full.
 TEST_F(Pedido, AMomentaryLockHeldByAnotherProgramIsWaitedFor) {
     abre();
-    carritoDeTres();
     qputenv("ZQW_SMTP_PORT", QByteArray::number(SmtpPrueba::puertoLibre()));
-    QProcess otro;
-    otro.start(QStringLiteral(ZQW_OTRA_INSTANCIA), {"retiene", demo.vornPath(), "2000"});
-    while (!otro.canReadLine()) ASSERT_TRUE(otro.waitForReadyRead(30000)) << otro.errorString().toStdString();
-    ASSERT_EQ(otro.readLine(), "retenida\n");
-    const int nro = ultimoPedido().toInt() + 1;
-    EXPECT_NO_THROW(generaPedido());
+    for (const char* ms : {"2000", "6000"}) {
+        SCOPED_TRACE(ms);
+        carritoDeTres();
+        ui.boxes.clear();
+        QProcess otro;
+        otro.start(QStringLiteral(ZQW_OTRA_INSTANCIA), {"retiene", demo.vornPath(), ms});
+        while (!otro.canReadLine()) ASSERT_TRUE(otro.waitForReadyRead(30000)) << otro.errorString().toStdString();
+        ASSERT_EQ(otro.readLine(), "retenida\n");
+        const int nro = ultimoPedido().toInt() + 1;
+        EXPECT_NO_THROW(generaPedido());
+        ASSERT_TRUE(otro.state() == QProcess::NotRunning || otro.waitForFinished(30000));
+        EXPECT_EQ(otro.exitCode(), 0);
+        EXPECT_EQ(otro.readAll(), "soltada\n");
+        EXPECT_EQ(ui.ended, 0);
+        EXPECT_EQ(ui.boxes.value(0).text, QStringLiteral("Pedido Generado bajo el Nro: %1").arg(nro));
+        EXPECT_EQ(demo.value(QStringLiteral("SELECT group_concat(orde) FROM ZQW_VORN.PediItem WHERE pedi=%1").arg(nro)), "1,2,4");
+        EXPECT_EQ(cuenta(QStringLiteral("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=%1").arg(nro)), "3");
+    }
     qunsetenv("ZQW_SMTP_PORT");
-    ASSERT_TRUE(otro.state() == QProcess::NotRunning || otro.waitForFinished(30000));
-    EXPECT_EQ(otro.exitCode(), 0);
-    EXPECT_EQ(otro.readAll(), "soltada\n");
-    EXPECT_EQ(ui.ended, 0);
-    EXPECT_EQ(ui.boxes.value(0).text, QStringLiteral("Pedido Generado bajo el Nro: %1").arg(nro));
-    EXPECT_EQ(demo.value(QStringLiteral("SELECT group_concat(orde) FROM ZQW_VORN.PediItem WHERE pedi=%1").arg(nro)), "1,2,4");
-    EXPECT_EQ(cuenta(QStringLiteral("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=%1").arg(nro)), "3");
 }
 
 // Two instances of the program on this workstation, each with its customer's cart, press

@@ -556,7 +556,8 @@ TEST_F(VentanaPrincipal, WithTheOrderDatabaseGoneEveryButtonAndTabLogsShowsAndEn
         std::function<void(fVorn&)> accion;
     };
     const Caso casos[] = {
-        {"Agregar item", "Form:kepData Paso:grid", [](fVorn& w) { w.cmdPedi[0]->click(); }},
+        // The cart is read again inside the add's transaction.
+        {"Agregar item", "Form:kepData Paso:OpenQ", [](fVorn& w) { w.cmdPedi[0]->click(); }},
         {"Quitar Item", "Form:fVorn Paso:cmdPedi_Click", [](fVorn& w) { w.cmdPedi[1]->click(); }},
         {"Generar Pedido", "Form:kepData Paso:OpenQ", [](fVorn& w) { w.cmdPedi[2]->click(); }},
         {"Nuevo Pedido", "Form:fVorn Paso:cmdPedi_Click", [](fVorn& w) { w.cmdPedi[3]->click(); }},
