@@ -210,6 +210,7 @@ TEST(SqlLiterals, DiscountFactor) {
         {Variant("10" + QString(21, u'-') + "5"), 9450},
         {Variant("10+++5"), 8550},
         {Variant(14.5), 8550},
+        {Variant("43"), 5700},  // 0.57 is 5699.999999999999 ten-thousandths as a double
     };
     for (const auto& c : cases)
         EXPECT_EQ(FactorDescuento(c.in).units, c.units) << c.in.toString().toStdString();

@@ -75,7 +75,9 @@ TEST(Variant, ReadsNumbersWithEitherSeparator) {
 }
 
 // Money and 32-bit whole numbers a value cannot fit raise the language's error instead of
-// wrapping to another number (a price of 1e20 must never turn negative).
+// wrapping to another number (a price of 1e20 must never turn negative). Money read from a
+// double is rounded to the nearest ten-thousandth, never cut: 2230.99 is 22309899.999999996
+// ten-thousandths as a double, 0.285 is 2849.9999999999995, 0.07 is 700.0000000000001.
 TEST(Variant, ConversionsRaiseRatherThanWrap) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Dinero {
@@ -84,6 +86,8 @@ TEST(Variant, ConversionsRaiseRatherThanWrap) {
     } dinero[] = {
         {900000000000000.0, 9000000000000000000LL}, {-900000000000000.0, -9000000000000000000LL},
         {12.5, 125000},                               {1e15, 0},
+        {2230.99, 22309900},                          {-2230.99, -22309900},
+        {0.285, 2850},                                {0.07, 700},
         {1e20, 0},                                  {-1e20, 0},
         {inf, 0},                                   {std::nan(""), 0},
     };

@@ -154,6 +154,19 @@ TEST_F(Carrito, ProductsAddedFromTheListAreNumberedAndADuplicateIsRefused) {
     EXPECT_EQ(lineas().size(), 3);
 }
 
+// A line keeps the list's price to the ten-thousandth, stored and loaded again.
+TEST_F(Carrito, ALineKeepsTheListsPriceExactly) {
+    agregaPreciosAlLimite();
+    teclea(f->txtBus[0]->editor(), "PRECIO-");
+    ASSERT_EQ(filas(), 2);
+    agrega(0);
+    agrega(1);
+    EXPECT_EQ(demo.query("SELECT prec FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' ORDER BY orde"),
+              (QList<QStringList>{{"2230.99"}, {"0.285"}}));
+    EXPECT_EQ(f->grd1->Gset(FilaCarrito::prec, 0).toString(), "2230.99");
+    EXPECT_EQ(f->grd1->Gset(FilaCarrito::prec, 1).toString(), "0.285");
+}
+
 TEST_F(Carrito, ThirtyLinesAtMostCountedByTheHighestLineNumber) {
     llena(30);
     const QString refusal =

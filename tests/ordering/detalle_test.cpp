@@ -293,6 +293,32 @@ TEST_F(DetalleProducto, WorksOutThePriceFromTheCustomersDiscountAndMargin) {
     }
 }
 
+// The list and the price boxes show a price as stored, also one just below its last decimal
+// as a double; the half cent is rounded up in the cell and in the list price box.
+TEST_F(DetalleProducto, PricesJustBelowTheirLastDecimalAreShownAsStored) {
+    agregaPreciosAlLimite();
+    abre();
+    busca("PRECIO-");
+    ASSERT_EQ(filas(), 2);
+    struct Caso {
+        QString precio, celda;
+        QStringList cajas;
+    };
+    const Caso casos[] = {
+        {"2230.99", "2.230,99", {"2230,99", "14,50", "1907,50", "30", "21,00", "3000,50"}},
+        {"0.285", "0,29", {"0,29", "14,50", "0,25", "30", "21,00", "0,39"}},
+    };
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(f->grd0->Gset(FilaProducto::prec, r).toString(), casos[r].precio);
+        EXPECT_EQ(celda(r, 6), casos[r].celda);
+        clic(r);
+        QStringList cajas;
+        for (Kepnum* c : f->tnu) cajas << c->Text();
+        EXPECT_EQ(cajas, casos[r].cajas);
+    }
+}
+
 TEST_F(DetalleProducto, HighlightsTheClickedRowAndRestoresThePreviousStripe) {
     abre();
     ASSERT_GE(filas(), 6);

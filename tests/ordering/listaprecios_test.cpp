@@ -42,9 +42,10 @@ QString carpetaRegistroComun() {
     return dir.path();
 }
 
-// Six listed products (the demo catalogue is taken off the list): accents and a euro sign, ","
-// ";" and CR LF in names, a lone CR and LF, an empty code, a Null name, prices to be cut, and
-// products with no car make, two and three (one of them in lower case).
+// Seven listed products (the demo catalogue is taken off the list): accents and a euro sign,
+// "," ";" and CR LF in names, a lone CR and LF, an empty code, a Null name, prices to be cut, a
+// price just below the cent as a double (2230.99, never 2230.98), and products with no car
+// make, two and three (one of them in lower case).
 class ListaPrecios : public VentanaPrincipal {
 protected:
     void SetUp() override {
@@ -61,6 +62,7 @@ protected:
             u" (900004,'','SIN CÓDIGO',7.1,1,1),"
             u" (900005,'EF-9',NULL,0.5,1,1),"
             u" (900006,'GH-1','A' || char(13) || 'B' || char(10) || 'C',100.999,1,1),"
+            u" (900009,'IJ-2','BUJÍA',2230.99,1,1),"
             u" (900007,'ZZ-1','NO LISTADO',5,1,0),"
             u" (900008,'ZZ-2','SIN PRECIO',0,1,1);"
             u"INSERT INTO ProdMarca (prod,amar) VALUES (900001,9003),(900001,9004),"
@@ -139,6 +141,7 @@ TEST_F(ListaPrecios, PricesAreCutNotRounded) {
     };
     for (const Caso& c : {Caso{12.345, "12.34"}, Caso{1234.5, "1234.5"}, Caso{980, "980.00"},
                           Caso{0, "0.00"}, Caso{-0.0, "0.00"}, Caso{12.005, "12.00"},
+                          Caso{2230.99, "2230.99"},
                           Caso{-7.999, "-7.99"}, Caso{0.0001, "0.00"}, Caso{99999999999.99, "99999999999.99"}}) {
         f->chkC->setChecked(true);
         EXPECT_EQ(f->FormatImporte(c.k), c.coma) << c.k;

@@ -59,6 +59,9 @@ TEST_F(Pedido, CartOfLinesOneTwoFourBecomesAnOrderAndItsMail) {
     SmtpPrueba smtp;
     ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
     abre();
+    // A price just below the cent as a double (22309899.999999996 ten-thousandths): the order
+    // line carries it as the cart line holds it, never cut to 2230.9899.
+    productos[1].prec = "2230.99";
     carritoDeTres();
     const int nro = ultimoPedido().toInt() + 1;
     const QString ids = demo.value("SELECT group_concat(idca) FROM ZQW_VORN.PediItemCar WHERE maqu='TEST'");

@@ -90,6 +90,15 @@ protected:
                       .arg(prod, QString(codi).replace("'", "''"), QString(nomb).replace("'", "''"),
                            cant, prec));
     }
+    // Two listed products, codes "PRECIO-1" and "PRECIO-2", whose prices lie just below their
+    // last decimal as doubles: 2230.99 is 22309899.999999996 ten-thousandths, 0.285 is
+    // 2849.9999999999995. Cut instead of rounded they would become 2230.9899 and 0.2849.
+    void agregaPreciosAlLimite() const {
+        demo.exec(
+            "INSERT INTO Productos (prod,codi,nomb,prec,piva,acti,list) VALUES "
+            "(900101,'PRECIO-1','PRECIO AL CENTAVO',2230.99,21,1,1),"
+            "(900102,'PRECIO-2','PRECIO AL MEDIO CENTAVO',0.285,21,1,1)");
+    }
     // A second instance of the window on this workstation and customer, shown.
     void abreOtraInstancia(fVorn& otra) const {
         otra.msClie = cliente;
