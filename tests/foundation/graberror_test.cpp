@@ -85,6 +85,7 @@ TEST(GrabaError, WritesWholeBlockShowsBoxAndEnds) {
     EXPECT_EQ(ui.boxes[0].text, stamp);
     EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
     EXPECT_EQ(ui.ended, 1);
+    EXPECT_EQ(ui.exitCode, salida::kError);
 }
 
 TEST(GrabaError, WithoutSqlListsNoProviderErrorsAndEndsWithSqlCmd) {
@@ -159,6 +160,7 @@ TEST(GrabaError, UnwritableLogEndsWithoutBox) {
                  ProgramEnded);
     EXPECT_TRUE(ui.boxes.isEmpty());
     EXPECT_EQ(ui.ended, 1);
+    EXPECT_EQ(ui.exitCode, salida::kLogFallido);
 }
 
 namespace {
@@ -203,6 +205,7 @@ TEST(GrabaError, AnErrorNoTrapTookIsLoggedWhereTheEventIsDispatched) {
         QEvent evento(QEvent::User);
         QCoreApplication::sendEvent(&objeto, &evento);
         EXPECT_EQ(ui.ended, 1);
+        EXPECT_EQ(ui.exitCode, salida::kError);
         ASSERT_EQ(ui.boxes.size(), 1);
         EXPECT_EQ(ui.boxes[0].title, "ERROR Detectado.");
         const QByteArray log = readLog();

@@ -145,7 +145,7 @@ TEST_F(NumeradorTest, AGiveBackThatFailsEndsThroughTheErrorLog) {
             }
             std::_Exit(3);  // not reached
         },
-        ::testing::ExitedWithCode(0),
+        ::testing::ExitedWithCode(salida::kError),
         "box ERROR Detectado\\.\n.*Form:kepInte Paso:Class_Terminate   \r\n.*INSERT INTO Interno VALUES \\(7,0,1\\)\r\n");
 }
 
@@ -351,6 +351,7 @@ protected:
             EXPECT_THROW(k.Numero(), ProgramEnded);
         }
         EXPECT_EQ(ui.boxes.size(), 1);
+        EXPECT_EQ(ui.exitCode, salida::kNumeracion);
         return ui.boxes.value(0);
     }
     const QString bounded =
