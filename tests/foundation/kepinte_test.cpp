@@ -335,6 +335,33 @@ TEST_F(NumeradorTest, TwoWorkstationsDrawingAtOnceNeverShareANumber) {
     }
 }
 
+// Several workstations started at the same moment on a freshly made demo: each opens it and
+// draws, none fails with the database locked.
+TEST_F(NumeradorTest, SeveralWorkstationsOpeningAFreshDemoAtOnceAllDraw) {
+    constexpr int kPuestos = 6;
+    QProcess puestos[kPuestos];
+    for (QProcess& p : puestos) {
+        p.setProgram(QStringLiteral(ZQW_NUMERADOR_PUESTO));
+        p.setArguments({db.connectionString(), QStringLiteral("1"), QStringLiteral("I")});
+        p.start();
+    }
+    for (QProcess& p : puestos) {  // all ready before any opens the database
+        while (!p.canReadLine()) ASSERT_TRUE(p.waitForReadyRead(30000)) << p.errorString().toStdString();
+        ASSERT_EQ(p.readLine(), "listo\n");
+    }
+    for (QProcess& p : puestos) p.write("\n");
+    for (QProcess& p : puestos) ASSERT_TRUE(p.waitForBytesWritten(30000));
+    std::set<QByteArray> drawn;
+    for (QProcess& p : puestos) {
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QByteArray out = p.readAllStandardOutput();
+        EXPECT_EQ(p.exitCode(), 0) << out.constData() << p.readAllStandardError().constData();
+        for (const QByteArray& line : out.split('\n'))
+            if (line.endsWith(" 1")) drawn.insert(line);
+    }
+    EXPECT_EQ(drawn.size(), size_t{kPuestos});
+}
+
 // Each object repeats a draw only on its own retried error, a bounded number of times, then
 // fails through the box it shows; any other error ends the program at once.
 class ReintentoTest : public NumeradorTest {
