@@ -221,5 +221,16 @@ TEST(Ansi, Windows1252RoundTrip) {
     EXPECT_EQ(fromAnsi(bytes), text);
     EXPECT_EQ(toAnsi(u"ó"_qs), QByteArray("\xF3"));
     EXPECT_EQ(toAnsi(u"€"_qs), QByteArray("\x80"));
-    EXPECT_EQ(toAnsi(u"Ω😀\u0081"_qs), QByteArray("???"));
+    EXPECT_EQ(toAnsi(u"Ω😀\u0081\u0100"_qs), QByteArray("????"));
+    // From 0xA0 up each byte is the character of its own number, the no-break space first.
+    QString latin1;
+    QByteArray upper;
+    for (int b = 0xA0; b <= 0xFF; ++b) {
+        latin1.append(QChar(b));
+        upper.append(static_cast<char>(b));
+    }
+    EXPECT_EQ(toAnsi(latin1), upper);
+    EXPECT_EQ(fromAnsi(upper), latin1);
+    EXPECT_EQ(toAnsi(u"1\u00A0234,50"_qs), QByteArray("1\xA0" "234,50"));
+    EXPECT_EQ(fromAnsi("1\xA0" "234,50"), u"1\u00A0234,50"_qs);
 }
