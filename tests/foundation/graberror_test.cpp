@@ -11,7 +11,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "ansi.h"
 #include "globals.h"
@@ -165,11 +167,11 @@ TEST(GrabaError, UnwritableLogEndsWithoutBox) {
 
 namespace {
 
-// An object of a window whose event handler has no trap of its own.
-class SinTrampa : public QObject {
+// An object or a widget of a window whose event handler has no trap of its own.
+template <typename Base>
+class SinTrampa : public Base {
 public:
-    explicit SinTrampa(QObject* parent, std::function<void()> manejador)
-        : QObject(parent), manejador_(std::move(manejador)) {}
+    SinTrampa(Base* parent, std::function<void()> manejador) : Base(parent), manejador_(std::move(manejador)) {}
 
 protected:
     void customEvent(QEvent*) override { manejador_(); }
@@ -187,29 +189,37 @@ TEST(GrabaError, AnErrorNoTrapTookIsLoggedWhereTheEventIsDispatched) {
     struct Caso {
         const char* linea;  // the block's error line
         std::function<void()> lanza;
+        const char* receptor;  // an object of the window (its timer), or a widget in a frame of it
     };
+    const auto sinServidor = [] { throw KepError(KepError::kGeneralFailure, "Sin servidor", "Proveedor"); };
     const Caso casos[] = {
-        {"Sin servidor,-2147467259,Proveedor",
-         [] { throw KepError(KepError::kGeneralFailure, "Sin servidor", "Proveedor"); }},
-        {"lista rota,51,", [] { throw std::runtime_error("lista rota"); }},
-        {"Error desconocido,51,", [] { throw 7; }},
+        {"Sin servidor,-2147467259,Proveedor", sinServidor, "timPrueba"},
+        {"lista rota,51,", [] { throw std::runtime_error("lista rota"); }, "timPrueba"},
+        {"Error desconocido,51,", [] { throw 7; }, "timPrueba"},
+        {"Sin servidor,-2147467259,Proveedor", sinServidor, "cmdPrueba"},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.linea);
+        SCOPED_TRACE(std::string(c.receptor) + " " + c.linea);
         TempCwd cwd;
         ScriptedUi ui;
         QWidget ventana;
         ventana.setObjectName("fPrueba");
-        SinTrampa objeto(&ventana, c.lanza);
-        objeto.setObjectName("timPrueba");
+        QWidget marco(&ventana);
+        marco.setObjectName("fraPrueba");
+        std::unique_ptr<QObject> objeto;
+        if (QByteArray(c.receptor).startsWith("tim"))
+            objeto = std::make_unique<SinTrampa<QObject>>(&ventana, c.lanza);
+        else
+            objeto = std::make_unique<SinTrampa<QWidget>>(&marco, c.lanza);
+        objeto->setObjectName(c.receptor);
         QEvent evento(QEvent::User);
-        QCoreApplication::sendEvent(&objeto, &evento);
+        QCoreApplication::sendEvent(objeto.get(), &evento);
         EXPECT_EQ(ui.ended, 1);
         EXPECT_EQ(ui.exitCode, salida::kError);
         ASSERT_EQ(ui.boxes.size(), 1);
         EXPECT_EQ(ui.boxes[0].title, "ERROR Detectado.");
         const QByteArray log = readLog();
-        EXPECT_TRUE(log.contains(" Form:fPrueba Paso:timPrueba   \r\n")) << log.constData();
+        EXPECT_TRUE(log.contains(QByteArray(" Form:fPrueba Paso:") + c.receptor + "   \r\n")) << log.constData();
         EXPECT_TRUE(log.contains(QByteArray("\r\n") + QByteArray(c.linea) + "\r\n")) << log.constData();
     }
 }
