@@ -15,7 +15,7 @@ enum class MsgAnswer { Ok, Cancel, Yes, No };
 // closed; every end that follows an error has a code of its own.
 namespace salida {
 inline constexpr int kNormal = 0;
-inline constexpr int kError = 1;          // a trapped error: logged in "Error.log" and shown
+inline constexpr int kError = 1;          // a trapped error, logged in "Error.log"
 inline constexpr int kLogFallido = 2;     // "Error.log" could not be written (no box)
 inline constexpr int kFaltaArchivo = 3;   // the configuration file or another needed file is missing
 inline constexpr int kNumeracion = 4;     // a numbering object could not draw its number
