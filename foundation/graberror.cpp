@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kEndExitCode = 0;
-constexpr int kLogFailedExitCode = 1;
 // What an error that is not the program's own (a failed allocation, a library's exception)
 // is numbered in the log: the runtime's "Internal error".
 constexpr long long kErrorInterno = 51;
@@ -60,14 +58,14 @@ void GrabaError(const QString& form, const QString& paso, const KepError& e,
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         log.write(bytes) != bytes.size() ||
         !log.flush()) {
-        ui().endProgram(kLogFailedExitCode);
+        ui().endProgram(salida::kLogFallido);
     }
     log.close();
 
     if (!mostrar.isNull() && mostrar.toBool())
         ui().messageBox(MsgIcon::Critical, QStringLiteral("ERROR Detectado."), when,
                         MsgButtons::Ok);
-    if (terminar) ui().endProgram(kEndExitCode);
+    if (terminar) ui().endProgram(salida::kError);
 }
 
 void ErrorConexion(const QString& frmName, const KepError& e,

@@ -7,8 +7,11 @@
 #include "uiservices.h"
 #include "utiles.h"
 
-std::int32_t kepData::grid(const QString& sql, GridFiller& g, std::int32_t tipo, Variant& Re,
+std::int32_t kepData::grid(const QString& sqlPasada, GridFiller& g, std::int32_t tipo, Variant& Re,
                            std::int32_t limite) {
+    // Callers pass the shared SQLcmd, which events run while the grid fills (the main window's
+    // timer) may rewrite: the load runs, and logs, a copy taken now.
+    const QString sql = sqlPasada;
     std::int32_t result = 0;
     trapped("grid", sql, [&] {
         ui().setBusy(true);

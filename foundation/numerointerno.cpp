@@ -38,7 +38,7 @@ std::int32_t conReintentos(Connection& cn, long long reintentable,
         cn.RollbackTrans();
     } catch (const KepError&) {
     }
-    ui().endProgram(0);
+    ui().endProgram(salida::kNumeracion);
     Q_UNREACHABLE();  // a virtual call: the compiler does not see endProgram's [[noreturn]]
 }
 

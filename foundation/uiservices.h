@@ -11,6 +11,16 @@ enum class MsgIcon { None, Information, Exclamation, Critical, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
+// The program's exit status, as a launcher or a script sees it: 0 only when the window is
+// closed; every end that follows an error has a code of its own.
+namespace salida {
+inline constexpr int kNormal = 0;
+inline constexpr int kError = 1;          // a trapped error, logged in "Error.log"
+inline constexpr int kLogFallido = 2;     // "Error.log" could not be written (no box)
+inline constexpr int kFaltaArchivo = 3;   // the configuration file or another needed file is missing
+inline constexpr int kNumeracion = 4;     // a numbering object could not draw its number
+}  // namespace salida
+
 class UiServices {
 public:
     virtual ~UiServices() = default;
@@ -20,7 +30,7 @@ public:
     virtual void setBusy(bool busy) = 0;
     // Lets pending window events run (paint, timer, input as the window allows).
     virtual void processEvents() = 0;
-    // Ends the program at once: no window's unload step runs.
+    // Ends the program at once with `exitCode` (one of salida's): no window's unload step runs.
     [[noreturn]] virtual void endProgram(int exitCode) = 0;
     // The save-file dialog over the active window: `filter` in Qt's form ("Text (*.txt)"),
     // `defaultSuffix` (without its dot) added to a name typed without one. Returns the chosen

@@ -62,7 +62,7 @@ QString LeerParam(const QString& cla, ParamArray& b, const QString& path) {
     if (!QFileInfo::exists(path)) {
         ui().messageBox(MsgIcon::Critical, QStringLiteral("DETENIDO"),
                         QStringLiteral("Falta ") + QFileInfo(path).fileName(), MsgButtons::Ok);
-        ui().endProgram(1);
+        ui().endProgram(salida::kFaltaArchivo);
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -107,5 +107,5 @@ void ContrFiles(const QStringList& f) {
     const QString text = list.contains(u',') ? QStringLiteral("Faltan los Archivos: ") + list
                                              : QStringLiteral("Falta el Archivo: ") + list;
     ui().messageBox(MsgIcon::Critical, appTitle(), text, MsgButtons::Ok);
-    ui().endProgram(1);
+    ui().endProgram(salida::kFaltaArchivo);
 }

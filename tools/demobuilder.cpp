@@ -510,7 +510,10 @@ bool DemoBuilder::build(const QString& folder) {
         main.exec(kDemoMainSchema);
         vorn.exec(kDemoVornSchema);
         Generator(options_, main, vorn).run();
-        for (Database* db : {&main, &vorn}) db->exec("ANALYZE; PRAGMA journal_mode=DELETE;");
+        // Left in WAL mode, as every connection of the program wants it: switching needs the
+        // file to itself, which several programs opening a fresh demo at once would fight for.
+        // The last connection to close folds the log back into the file.
+        for (Database* db : {&main, &vorn}) db->exec("ANALYZE; PRAGMA journal_mode=WAL;");
     } catch (const std::exception& e) {
         error_ = QString::fromUtf8(e.what());
         return false;

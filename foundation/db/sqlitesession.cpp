@@ -5,6 +5,7 @@
 #include "db/sqlitefunctions.h"
 #include "db/tsqltranslator.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <mutex>
 #include <optional>
@@ -480,6 +482,23 @@ public:
         if (rc != SQLITE_OK) raise(db_, rc);
     }
 
+    // Puts a database in WAL mode, where readers and the writer do not block each other (the
+    // demo maker leaves its databases so, and then this changes nothing). Switching a database
+    // in another mode needs the file to itself, and SQLite does not wait for that through the
+    // busy time-out when another program opens the file at the same moment: the switch is
+    // tried again until the time-out has passed.
+    void usaWal(const char* schema) {
+        const QByteArray pragma = QByteArray("PRAGMA ") + schema + ".journal_mode=WAL";
+        const QDeadlineTimer plazo =
+            timeout_ > 0 ? QDeadlineTimer(std::chrono::seconds(timeout_)) : QDeadlineTimer(QDeadlineTimer::Forever);
+        for (;;) {
+            const int rc = sqlite3_exec(db_, pragma.constData(), nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) return;
+            if ((rc & 0xFF) != SQLITE_BUSY || plazo.hasExpired()) raise(db_, rc);
+            sqlite3_sleep(10);
+        }
+    }
+
 private:
     [[noreturn]] void raiseStatementError(const QString& message) {
         const QString state = QStringLiteral("42000");
@@ -627,7 +646,7 @@ std::unique_ptr<Session> openSqliteSession(const ConnectionSettings& s, int comm
     auto session = std::make_unique<SqliteSession>(db, s.database, QString());
     session->installIdentity();
     session->setCommandTimeout(commandTimeout);
-    session->exec("PRAGMA journal_mode=WAL");
+    session->usaWal("main");
     // Pages read in place from the mapped file rather than copied through read calls: a search
     // scans the whole product table.
     session->exec("PRAGMA mmap_size=268435456");
@@ -635,7 +654,7 @@ std::unique_ptr<Session> openSqliteSession(const ConnectionSettings& s, int comm
         const QByteArray attach = "ATTACH DATABASE '" + fileUri(vorn).replace(u'\'', QStringLiteral("''")).toUtf8() +
                                   "' AS ZQW_VORN";
         session->exec(attach.constData());
-        session->exec("PRAGMA ZQW_VORN.journal_mode=WAL");
+        session->usaWal("ZQW_VORN");
     }
     session->setPoolKey(key);  // set up: from now on it may be reused
     return session;

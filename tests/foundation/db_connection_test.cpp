@@ -5,6 +5,9 @@
 
 #include <QFile>
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -300,6 +303,27 @@ TEST_F(ConnectionTest, RepeatableReadLocksFromTheStartOfTheTransaction) {
     EXPECT_FALSE(otherWrites());
     cn.RollbackTrans();
     sqlite3_close(other);
+}
+
+// The first connection to a database in another journal mode switches it to WAL. Another
+// program writing to it at that moment holds the switch up only until it commits: SQLite alone
+// would fail the open at once with "database is locked".
+TEST_F(ConnectionTest, ADatabaseSwitchedToWalWhileAnotherProgramWrites) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((db.folder() + QStringLiteral("/ZQW.db")).toUtf8().constData(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 30000);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO Clientes VALUES ('2', '', 0)", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    std::thread commits([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    EXPECT_EQ(errorOf([&] { cn.Open(); }), 0);
+    commits.join();
+    sqlite3_close(other);
+    EXPECT_EQ(rows(QStringLiteral("SELECT clie FROM Clientes")).rowCount(), 2);
+    EXPECT_EQ(rows(QStringLiteral("PRAGMA journal_mode")).at(0, 0).toString(), QStringLiteral("wal"));
 }
 
 TEST_F(ConnectionTest, AReopenedConnectionStartsAfresh) {

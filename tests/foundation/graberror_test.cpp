@@ -11,7 +11,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "ansi.h"
 #include "globals.h"
@@ -85,6 +87,7 @@ TEST(GrabaError, WritesWholeBlockShowsBoxAndEnds) {
     EXPECT_EQ(ui.boxes[0].text, stamp);
     EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
     EXPECT_EQ(ui.ended, 1);
+    EXPECT_EQ(ui.exitCode, salida::kError);
 }
 
 TEST(GrabaError, WithoutSqlListsNoProviderErrorsAndEndsWithSqlCmd) {
@@ -159,15 +162,16 @@ TEST(GrabaError, UnwritableLogEndsWithoutBox) {
                  ProgramEnded);
     EXPECT_TRUE(ui.boxes.isEmpty());
     EXPECT_EQ(ui.ended, 1);
+    EXPECT_EQ(ui.exitCode, salida::kLogFallido);
 }
 
 namespace {
 
-// An object of a window whose event handler has no trap of its own.
-class SinTrampa : public QObject {
+// An object or a widget of a window whose event handler has no trap of its own.
+template <typename Base>
+class SinTrampa : public Base {
 public:
-    explicit SinTrampa(QObject* parent, std::function<void()> manejador)
-        : QObject(parent), manejador_(std::move(manejador)) {}
+    SinTrampa(Base* parent, std::function<void()> manejador) : Base(parent), manejador_(std::move(manejador)) {}
 
 protected:
     void customEvent(QEvent*) override { manejador_(); }
@@ -185,28 +189,37 @@ TEST(GrabaError, AnErrorNoTrapTookIsLoggedWhereTheEventIsDispatched) {
     struct Caso {
         const char* linea;  // the block's error line
         std::function<void()> lanza;
+        const char* receptor;  // an object of the window (its timer), or a widget in a frame of it
     };
+    const auto sinServidor = [] { throw KepError(KepError::kGeneralFailure, "Sin servidor", "Proveedor"); };
     const Caso casos[] = {
-        {"Sin servidor,-2147467259,Proveedor",
-         [] { throw KepError(KepError::kGeneralFailure, "Sin servidor", "Proveedor"); }},
-        {"lista rota,51,", [] { throw std::runtime_error("lista rota"); }},
-        {"Error desconocido,51,", [] { throw 7; }},
+        {"Sin servidor,-2147467259,Proveedor", sinServidor, "timPrueba"},
+        {"lista rota,51,", [] { throw std::runtime_error("lista rota"); }, "timPrueba"},
+        {"Error desconocido,51,", [] { throw 7; }, "timPrueba"},
+        {"Sin servidor,-2147467259,Proveedor", sinServidor, "cmdPrueba"},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.linea);
+        SCOPED_TRACE(std::string(c.receptor) + " " + c.linea);
         TempCwd cwd;
         ScriptedUi ui;
         QWidget ventana;
         ventana.setObjectName("fPrueba");
-        SinTrampa objeto(&ventana, c.lanza);
-        objeto.setObjectName("timPrueba");
+        QWidget marco(&ventana);
+        marco.setObjectName("fraPrueba");
+        std::unique_ptr<QObject> objeto;
+        if (QByteArray(c.receptor).startsWith("tim"))
+            objeto = std::make_unique<SinTrampa<QObject>>(&ventana, c.lanza);
+        else
+            objeto = std::make_unique<SinTrampa<QWidget>>(&marco, c.lanza);
+        objeto->setObjectName(c.receptor);
         QEvent evento(QEvent::User);
-        QCoreApplication::sendEvent(&objeto, &evento);
+        QCoreApplication::sendEvent(objeto.get(), &evento);
         EXPECT_EQ(ui.ended, 1);
+        EXPECT_EQ(ui.exitCode, salida::kError);
         ASSERT_EQ(ui.boxes.size(), 1);
         EXPECT_EQ(ui.boxes[0].title, "ERROR Detectado.");
         const QByteArray log = readLog();
-        EXPECT_TRUE(log.contains(" Form:fPrueba Paso:timPrueba   \r\n")) << log.constData();
+        EXPECT_TRUE(log.contains(QByteArray(" Form:fPrueba Paso:") + c.receptor + "   \r\n")) << log.constData();
         EXPECT_TRUE(log.contains(QByteArray("\r\n") + QByteArray(c.linea) + "\r\n")) << log.constData();
     }
 }
@@ -218,5 +231,16 @@ TEST(Ansi, Windows1252RoundTrip) {
     EXPECT_EQ(fromAnsi(bytes), text);
     EXPECT_EQ(toAnsi(u"ó"_qs), QByteArray("\xF3"));
     EXPECT_EQ(toAnsi(u"€"_qs), QByteArray("\x80"));
-    EXPECT_EQ(toAnsi(u"Ω😀\u0081"_qs), QByteArray("???"));
+    EXPECT_EQ(toAnsi(u"Ω😀\u0081\u0100"_qs), QByteArray("????"));
+    // From 0xA0 up each byte is the character of its own number, the no-break space first.
+    QString latin1;
+    QByteArray upper;
+    for (int b = 0xA0; b <= 0xFF; ++b) {
+        latin1.append(QChar(b));
+        upper.append(static_cast<char>(b));
+    }
+    EXPECT_EQ(toAnsi(latin1), upper);
+    EXPECT_EQ(fromAnsi(upper), latin1);
+    EXPECT_EQ(toAnsi(u"1\u00A0234,50"_qs), QByteArray("1\xA0" "234,50"));
+    EXPECT_EQ(fromAnsi("1\xA0" "234,50"), u"1\u00A0234,50"_qs);
 }

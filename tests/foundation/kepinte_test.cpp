@@ -145,7 +145,7 @@ TEST_F(NumeradorTest, AGiveBackThatFailsEndsThroughTheErrorLog) {
             }
             std::_Exit(3);  // not reached
         },
-        ::testing::ExitedWithCode(0),
+        ::testing::ExitedWithCode(salida::kError),
         "box ERROR Detectado\\.\n.*Form:kepInte Paso:Class_Terminate   \r\n.*INSERT INTO Interno VALUES \\(7,0,1\\)\r\n");
 }
 
@@ -335,6 +335,33 @@ TEST_F(NumeradorTest, TwoWorkstationsDrawingAtOnceNeverShareANumber) {
     }
 }
 
+// Several workstations started at the same moment on a freshly made demo: each opens it and
+// draws, none fails with the database locked.
+TEST_F(NumeradorTest, SeveralWorkstationsOpeningAFreshDemoAtOnceAllDraw) {
+    constexpr int kPuestos = 6;
+    QProcess puestos[kPuestos];
+    for (QProcess& p : puestos) {
+        p.setProgram(QStringLiteral(ZQW_NUMERADOR_PUESTO));
+        p.setArguments({db.connectionString(), QStringLiteral("1"), QStringLiteral("I")});
+        p.start();
+    }
+    for (QProcess& p : puestos) {  // all ready before any opens the database
+        while (!p.canReadLine()) ASSERT_TRUE(p.waitForReadyRead(30000)) << p.errorString().toStdString();
+        ASSERT_EQ(p.readLine(), "listo\n");
+    }
+    for (QProcess& p : puestos) p.write("\n");
+    for (QProcess& p : puestos) ASSERT_TRUE(p.waitForBytesWritten(30000));
+    std::set<QByteArray> drawn;
+    for (QProcess& p : puestos) {
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QByteArray out = p.readAllStandardOutput();
+        EXPECT_EQ(p.exitCode(), 0) << out.constData() << p.readAllStandardError().constData();
+        for (const QByteArray& line : out.split('\n'))
+            if (line.endsWith(" 1")) drawn.insert(line);
+    }
+    EXPECT_EQ(drawn.size(), size_t{kPuestos});
+}
+
 // Each object repeats a draw only on its own retried error, a bounded number of times, then
 // fails through the box it shows; any other error ends the program at once.
 class ReintentoTest : public NumeradorTest {
@@ -351,6 +378,7 @@ protected:
             EXPECT_THROW(k.Numero(), ProgramEnded);
         }
         EXPECT_EQ(ui.boxes.size(), 1);
+        EXPECT_EQ(ui.exitCode, salida::kNumeracion);
         return ui.boxes.value(0);
     }
     const QString bounded =

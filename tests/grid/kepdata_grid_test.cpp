@@ -127,4 +127,32 @@ TEST_F(KepDataGrid, AFailedLoadIsLoggedAndEndsTheProgram) {
     SQLcmd.clear();
 }
 
+// The fill lets events run (the product list yields after every row), and the main window's
+// timer builds its own statements in the shared SQLcmd meanwhile: a load that then fails logs
+// the statement it loaded, not the one SQLcmd holds by then.
+TEST_F(KepDataGrid, AFailedLoadLogsItsOwnStatementWhatRanMeanwhile) {
+    OwnerMethods owner;
+    owner.add("nota", [this](OwnerArgs& a) -> Variant {
+        ui.processEvents();
+        if (a.field(0).toInt() == 3) throw KepError(5, "Invalid procedure call");
+        return Variant(QString());
+    });
+    engine->funF = &owner;
+    engine->tituG("Nota", 1000, -1, 9, "nota");
+    ui.onPump = [] { SQLcmd = QStringLiteral("SELECT nota FROM Notas WHERE prod=7"); };
+    const QString carga = QStringLiteral("SELECT orde, codi, cant FROM Lineas ORDER BY orde");
+    SQLcmd = carga;
+    kepData k;
+    Variant re;
+    EXPECT_THROW(k.grid(SQLcmd, *engine, 1, re, 0), ProgramEnded);
+    ui.onPump = nullptr;
+    SQLcmd.clear();
+    EXPECT_GT(ui.pumps, 0);
+    QFile log(cwd.file("Error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains(" Form:kepData Paso:grid   \r\nInvalid procedure call,5,")) << text.constData();
+    EXPECT_TRUE(text.endsWith("\r\n" + carga.toLatin1() + "\r\n")) << text.constData();
+}
+
 }  // namespace

@@ -104,6 +104,7 @@ TEST_F(ConfigFile, MissingFileStopsTheProgram) {
     EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Critical);
     EXPECT_EQ(ui.boxes[0].title, QStringLiteral("DETENIDO"));
     EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Falta P-ZQ-WEM.ini"));
+    EXPECT_EQ(ui.exitCode, salida::kFaltaArchivo);
 }
 
 TEST_F(ConfigFile, DefaultsFillSlotsOneToSix) {
@@ -130,6 +131,7 @@ TEST_F(ConfigFile, ContrFilesNamesTheMissingFiles) {
     const QString b = dir.filePath(QStringLiteral("b.dat"));
     EXPECT_THROW(ContrFiles({present, a}), ProgramEnded);
     EXPECT_THROW(ContrFiles({a, present, b}), ProgramEnded);
+    EXPECT_EQ(ui.exitCode, salida::kFaltaArchivo);
     ASSERT_EQ(ui.boxes.size(), 2);
     EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Critical);
     EXPECT_EQ(ui.boxes[0].title, appTitle());

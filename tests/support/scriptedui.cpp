@@ -30,9 +30,10 @@ void ScriptedUi::processEvents() {
     if (onPump) onPump();
 }
 
-void ScriptedUi::endProgram(int exitCode) {
+void ScriptedUi::endProgram(int code) {
     ++ended;
-    throw ProgramEnded(exitCode);
+    exitCode = code;
+    throw ProgramEnded(code);
 }
 
 QString ScriptedUi::saveFileName(const QString& title, const QString& filter,

@@ -50,6 +50,7 @@ public:
     int busyChanges = 0;
     int pumps = 0;
     int ended = 0;
+    int exitCode = -1;  // the code of the last end, -1 while none
     // Runs inside processEvents, so a test can act "while events run".
     std::function<void()> onPump;
     // Runs inside messageBox before it answers.

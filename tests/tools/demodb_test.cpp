@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -270,6 +271,23 @@ TEST(DemoBuilder, RebuildReplacesTheFiles) {
     EXPECT_EQ(sqlite3_column_int(stmt, 0), 20);
     sqlite3_finalize(stmt);
     sqlite3_close(raw);
+}
+
+// Every connection of the program wants WAL mode, and switching to it needs the file to
+// itself: the maker leaves both files in WAL mode already (the file format's read and write
+// versions, bytes 18 and 19 of the header, are 2), with no log or journal left beside them.
+TEST(DemoBuilder, LeavesBothDatabasesInWalMode) {
+    QTemporaryDir dir;
+    DemoOptions options;
+    options.products = 20;
+    ASSERT_TRUE(DemoBuilder(options).build(dir.path()));
+    for (const char* name : {DemoBuilder::kMainFile, DemoBuilder::kVornFile}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(f.read(20).mid(18), QByteArray("\x02\x02")) << name;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+              QStringList({QLatin1String(DemoBuilder::kMainFile), QLatin1String(DemoBuilder::kVornFile)}));
 }
 
 TEST(DemoBuilder, UnwritableFolderFails) {
