@@ -32,6 +32,12 @@ QByteArray lee(const QString& ruta) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no existe)");
 }
 
+// A file with these bytes, made or emptied first.
+bool escribe(const QString& ruta, const QByteArray& datos) {
+    QFile f(ruta);
+    return f.open(QIODevice::WriteOnly) && f.write(datos) == datos.size();
+}
+
 QByteArray esperado(bool coma, bool marca) {
     return lee(QStringLiteral(ZQW_LISTAS_DIR "/coma%1_marca%2.csv").arg(coma ? 1 : 0).arg(marca ? 1 : 0));
 }
@@ -206,11 +212,7 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     const QString carpeta = salida.filePath("carpeta.csv");
     ASSERT_TRUE(QDir().mkpath(carpeta));
     const QString previo = salida.filePath("previo.csv");
-    {
-        QFile p(previo);
-        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
-        p.write("ANTERIOR\r\n");
-    }
+    ASSERT_TRUE(escribe(previo, "ANTERIOR\r\n"));
     struct Caso {
         QString nombre;
         bool discoLleno;
@@ -224,11 +226,7 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     const QString cerrada = salida.filePath("cerrada");
     ASSERT_TRUE(QDir().mkpath(cerrada));
     const QString soloLectura = cerrada + "/solo.csv";
-    {
-        QFile p(soloLectura);
-        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
-        p.write("ANTERIOR\r\n");
-    }
+    ASSERT_TRUE(escribe(soloLectura, "ANTERIOR\r\n"));
     QFile::setPermissions(soloLectura, QFileDevice::ReadOwner);
     const QString ocupado = cerrada + "/ocupado.csv";
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), ocupado));
@@ -241,11 +239,7 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     const QString pegajosa = salida.filePath("pegajosa");
     ASSERT_TRUE(QDir().mkpath(pegajosa));
     const QString ajeno = pegajosa + "/ajeno.csv";
-    {
-        QFile p(ajeno);
-        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
-        p.write("ANTERIOR\r\n");
-    }
+    ASSERT_TRUE(escribe(ajeno, "ANTERIOR\r\n"));
     ::chmod(QFile::encodeName(pegajosa).constData(), 01777);
     const uid_t otro = 65534;  // nobody
     const bool deOtro = ::chown(QFile::encodeName(ajeno).constData(), otro, otro) == 0 &&
@@ -324,11 +318,7 @@ TEST_F(ListaPrecios, AReadOnlyFolderWithAWritableFileGetsTheListInPlace) {
     const QString cerrada = salida.filePath("cerrada");
     ASSERT_TRUE(QDir().mkpath(cerrada));
     const QString lista = cerrada + "/lista.csv";
-    {
-        QFile p(lista);
-        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
-        p.write("ANTERIOR, MUCHO MAS LARGO QUE LA LISTA NUEVA\r\n" + QByteArray(4096, 'x'));
-    }
+    ASSERT_TRUE(escribe(lista, "ANTERIOR, MUCHO MAS LARGO QUE LA LISTA NUEVA\r\n" + QByteArray(4096, 'x')));
     QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     {
         const PermisosComunes permisos;
@@ -388,11 +378,7 @@ TEST_F(ListaPrecios, AListThatDoesNotFitInPlaceLeavesTheOldOneAsItWas) {
         QByteArray vieja;
         while (vieja.size() < c.largoViejo) vieja += "LISTA ANTERIOR;" + QByteArray::number(vieja.size()) + "\r\n";
         vieja.truncate(c.largoViejo);
-        {
-            QFile p(lista);
-            ASSERT_TRUE(p.open(QIODevice::WriteOnly));
-            ASSERT_EQ(p.write(vieja), vieja.size());
-        }
+        ASSERT_TRUE(escribe(lista, vieja));
         if (c.discoChico) {
             // What room is left goes to another file.
             QFile relleno(chico + "/relleno");
