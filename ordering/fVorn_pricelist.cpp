@@ -4,6 +4,7 @@
 #include "fVorn.h"
 
 #include "ansi.h"
+#include "archivocompleto.h"
 #include "busqueda.h"
 #include "globals.h"
 #include "graberror.h"
@@ -12,183 +13,18 @@
 #include "retenentrada.h"
 #include "sqlliterals.h"
 #include "uiservices.h"
-#include "win32.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSaveFile>
 
-#include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <memory>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
 const QString kListC = QStringLiteral("ListC");
-
-// The system's reason for the last failed file operation, as an errno value: Windows' own
-// codes are brought to the errno values of the same cause.
-int causaDelSistema() {
-#ifdef _WIN32
-    switch (GetLastError()) {
-    case ERROR_ACCESS_DENIED:
-        return EACCES;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_USER_MAPPED_FILE:
-        return EBUSY;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_BAD_NETPATH:
-        return ENOENT;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_WRITE_PROTECT:
-        return EROFS;
-    case ERROR_FILENAME_EXCED_RANGE:
-        return ENAMETOOLONG;
-    case ERROR_INVALID_NAME:
-        return EINVAL;
-    default:
-        break;
-    }
-#endif
-    return errno;
-}
-
-// Forgets the reason of an earlier failure, before an operation whose own reason is wanted.
-void olvidaCausa() {
-    errno = 0;
-#ifdef _WIN32
-    SetLastError(0);
-#endif
-}
-
-enum class Etapa { Abrir, Escribir, Reemplazar };
-
-// Why a file could not be made or written, in the customer's words: what the file system
-// shows first (a folder by that name, a missing folder), then the system's reason, then
-// the kind of failure Qt saw.
-QString MotivoError(const QString& nombre, const QFileDevice& archivo, Etapa etapa, int causa) {
-    const QFileInfo info(nombre);
-    const QFileInfo carpeta(info.absolutePath());
-    QString motivo;
-    if (info.isDir()) {
-        motivo = QStringLiteral("Ya existe una carpeta con ese nombre.");
-    } else if (!carpeta.isDir()) {
-        motivo = QStringLiteral("La carpeta no existe.");
-    } else {
-        switch (causa) {
-        case ENOSPC:
-        case EFBIG:
-#ifdef EDQUOT
-        case EDQUOT:
-#endif
-            motivo = QStringLiteral("El disco está lleno.");
-            break;
-        case EROFS:
-            motivo = QStringLiteral("El disco es de solo lectura.");
-            break;
-        case EBUSY:
-#ifdef ETXTBSY
-        case ETXTBSY:
-#endif
-            motivo = QStringLiteral("El archivo está abierto en otro programa: ciérrelo y vuelva a intentarlo.");
-            break;
-        case EACCES:
-        case EPERM:
-            // The file was already written beside it: what refuses the replacement is a
-            // program holding the file open (Windows) or a file locked against changes.
-            if (etapa == Etapa::Reemplazar)
-                motivo = QStringLiteral("El archivo está abierto en otro programa o bloqueado: ciérrelo y "
-                                        "vuelva a intentarlo.");
-            else if (info.exists())
-                motivo = QStringLiteral("No tiene permiso para modificar ese archivo (puede ser de solo lectura).");
-            else
-                motivo = QStringLiteral("No tiene permiso para crear archivos en esa carpeta.");
-            break;
-        case ENOENT:
-        case ENOTDIR:
-            motivo = QStringLiteral("La carpeta no existe.");
-            break;
-        case ENAMETOOLONG:
-            motivo = QStringLiteral("El nombre del archivo es demasiado largo.");
-            break;
-        case EINVAL:
-            motivo = QStringLiteral("El nombre del archivo no es válido.");
-            break;
-        case EIO:
-            motivo = QStringLiteral("Falló la escritura en el disco.");
-            break;
-        default:
-            break;
-        }
-    }
-    if (motivo.isEmpty()) {
-        if (archivo.error() == QFileDevice::PermissionsError || (info.exists() && !info.isWritable()))
-            motivo = QStringLiteral("No tiene permiso para modificar ese archivo (puede ser de solo lectura).");
-        else if (etapa == Etapa::Reemplazar || archivo.error() == QFileDevice::RenameError)
-            motivo = QStringLiteral("No se pudo reemplazar el archivo: puede estar abierto en otro programa.");
-        else if (etapa == Etapa::Abrir)
-            motivo = QStringLiteral("No se pudo crear el archivo.");
-        else
-            motivo = QStringLiteral("No se pudo escribir el archivo completo.");
-        // The system's own words, for support.
-        if (!archivo.errorString().isEmpty()) motivo += QStringLiteral(" (") + archivo.errorString() + u')';
-    }
-    return QStringLiteral("No se generó la lista de precios:\r\n") +
-           QDir::toNativeSeparators(nombre) + QStringLiteral("\r\n\r\n") + motivo;
-}
-
-// The file's writes handed to the disk: a disk that takes them only at that point (a network
-// share) reports its failure here.
-bool aDisco(QFile& archivo) {
-#ifndef _WIN32
-    return ::fsync(archivo.handle()) == 0;
-#else
-    return _commit(archivo.handle()) == 0;
-#endif
-}
-
-// Writes `nueva` over the open file whose bytes were `vieja`. The old list is never lost: the
-// part of the new list beyond the old end is written first, so that a full disk shows before
-// any old byte is touched; then the rest goes over the old bytes and the file takes its new
-// size. On any failure the old bytes and the old size are put back, and `causa` is the
-// system's reason.
-bool EscribeEnSuLugar(QFile& archivo, const QByteArray& vieja, const QByteArray& nueva, int& causa) {
-    const qint64 largoViejo = vieja.size();
-    const qint64 largoNuevo = nueva.size();
-    const qint64 comun = std::min(largoViejo, largoNuevo);
-    const auto escribe = [&archivo](const QByteArray& datos, qint64 desde, qint64 largo) {
-        return archivo.seek(desde) && archivo.write(datos.constData() + desde, largo) == largo;
-    };
-    olvidaCausa();
-    if (largoNuevo > largoViejo && !escribe(nueva, largoViejo, largoNuevo - largoViejo)) {
-        causa = causaDelSistema();
-        archivo.resize(largoViejo);
-        return false;
-    }
-    if (escribe(nueva, 0, comun) && (largoNuevo >= largoViejo || archivo.resize(largoNuevo)) &&
-        aDisco(archivo))
-        return true;
-    causa = causaDelSistema();
-    escribe(vieja, 0, comun);
-    archivo.resize(largoViejo);
-    aDisco(archivo);
-    return false;
-}
 
 // A price as numberText writes it (15 significant digits), found without the general
 // conversion for what prices are: at most four decimals and fewer than 15 digits. Any other
@@ -269,39 +105,18 @@ void fVorn::ImT() {
     if (nombre.isEmpty()) return;
     archivoLista_ = nombre;
 
-    // Written to a temporary file that replaces the chosen one only once it is complete: a
-    // failure leaves no half-written list behind.
-    // Unbuffered: the list goes to the system in one write, and a write that fails is seen
-    // there (a failure in a buffer's last flush would not be).
-    auto archivo = std::make_unique<QSaveFile>(nombre);
-    // A folder that takes no new files but lets the chosen file be written: the list is then
-    // written over that file itself, keeping its old bytes until the new list is all there.
-    std::unique_ptr<QFile> enSuLugar;
-    QByteArray vieja;
-    olvidaCausa();
-    if (!archivo->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        int causa = causaDelSistema();
-        const QFileDevice* fallido = archivo.get();
-        if (archivo->error() == QFileDevice::OpenError && causa == EACCES && QFileInfo(nombre).isFile()) {
-            enSuLugar = std::make_unique<QFile>(nombre);
-            fallido = enSuLugar.get();
-            olvidaCausa();
-            if (enSuLugar->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-                vieja = enSuLugar->readAll();
-                if (enSuLugar->error() != QFileDevice::NoError) {
-                    causa = causaDelSistema();
-                    enSuLugar->close();
-                }
-            } else {
-                causa = causaDelSistema();
-            }
-        }
-        if (!enSuLugar || !enSuLugar->isOpen()) {
-            ui().messageBox(MsgIcon::Exclamation, QStringLiteral("Imposible Realizar"),
-                            MotivoError(nombre, *fallido, Etapa::Abrir, causa), MsgButtons::Ok);
-            return;
-        }
-        archivo.reset();
+    // The file takes the new list whole or not at all: a failure leaves the chosen file as it
+    // was. What cannot be opened is said before the list is made.
+    auto archivo = std::make_unique<ArchivoCompleto>(nombre);
+    const auto noSeGenero = [&] {
+        ui().messageBox(MsgIcon::Exclamation, QStringLiteral("Imposible Realizar"),
+                        QStringLiteral("No se generó la lista de precios:\r\n") + QDir::toNativeSeparators(nombre) +
+                            QStringLiteral("\r\n\r\n") + archivo->motivo(),
+                        MsgButtons::Ok);
+    };
+    if (!archivo->abre()) {
+        noSeGenero();
+        return;
     }
 
     const QString sep = chkC->isChecked() ? QStringLiteral(",") : QStringLiteral(";");
@@ -337,38 +152,15 @@ void fVorn::ImT() {
                 rs->MoveNext();
             }
         } catch (const KepError&) {
-            // A failed read ends the program through the trap: the temporary file goes first,
-            // and the chosen one is left as it was.
+            // A failed read ends the program through the trap: the file is let go first, and
+            // the chosen one is left as it was.
             archivo.reset();
-            enSuLugar.reset();
             throw;
         }
     });
 
-    int causa = 0;  // the system's reason for a failed write
-    Etapa etapa = Etapa::Escribir;
-    bool escrito;
-    if (enSuLugar) {
-        escrito = EscribeEnSuLugar(*enSuLugar, vieja, lista, causa);
-    } else {
-        olvidaCausa();
-        escrito = archivo->write(lista) == lista.size();
-        if (!escrito) {
-            causa = causaDelSistema();
-        } else {
-            // The file takes the chosen name on the commit.
-            olvidaCausa();
-            if (!archivo->commit()) {
-                causa = causaDelSistema();
-                if (archivo->error() == QFileDevice::RenameError) etapa = Etapa::Reemplazar;
-                escrito = false;
-            }
-        }
-    }
-    if (!escrito) {
-        const QFileDevice& fallido = enSuLugar ? static_cast<const QFileDevice&>(*enSuLugar) : *archivo;
-        ui().messageBox(MsgIcon::Exclamation, QStringLiteral("Imposible Realizar"),
-                        MotivoError(nombre, fallido, etapa, causa), MsgButtons::Ok);
+    if (!archivo->escribe(lista)) {
+        noSeGenero();
         return;
     }
     ui().messageBox(MsgIcon::Information, "Corroborar", "Generación Concluida", MsgButtons::Ok);

@@ -2,6 +2,8 @@
 // written, the customer's input during an export and the separator kept in the registry.
 
 #include "ventanafixture.h"
+#include "archivos.h"
+#include "discoquefalla.h"
 #include "permisos.h"
 #include "registro.h"
 #include "teclas.h"
@@ -27,19 +29,8 @@
 
 namespace {
 
-QByteArray lee(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no existe)");
-}
-
-// A file with these bytes, made or emptied first.
-bool escribe(const QString& ruta, const QByteArray& datos) {
-    QFile f(ruta);
-    return f.open(QIODevice::WriteOnly) && f.write(datos) == datos.size();
-}
-
 QByteArray esperado(bool coma, bool marca) {
-    return lee(QStringLiteral(ZQW_LISTAS_DIR "/coma%1_marca%2.csv").arg(coma ? 1 : 0).arg(marca ? 1 : 0));
+    return leeArchivo(QStringLiteral(ZQW_LISTAS_DIR "/coma%1_marca%2.csv").arg(coma ? 1 : 0).arg(marca ? 1 : 0));
 }
 
 // Where the registry lives between tests: never the user's own.
@@ -110,7 +101,7 @@ TEST_F(ListaPrecios, FileIsByteExactForEachSeparatorAndCarMakeChoice) {
             anterior = archivo;
             EXPECT_EQ(ui.saveDialogs[0].defaultSuffix, "csv");
             EXPECT_EQ(ui.saveDialogs[0].filter, ".csv (*.csv)");
-            EXPECT_EQ(lee(archivo), esperado(coma, marca));
+            EXPECT_EQ(leeArchivo(archivo), esperado(coma, marca));
             ASSERT_EQ(ui.boxes.size(), 1);
             EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Information);
             EXPECT_EQ(ui.boxes[0].title, "Corroborar");
@@ -174,7 +165,7 @@ TEST_F(ListaPrecios, TheSearchFieldsFilterTheList) {
     f->chkD->setChecked(true);
     const QString archivo = salida.filePath("renault.csv");
     exporta(archivo);
-    EXPECT_EQ(lee(archivo), QByteArray("C\xF3" "digo;Nombre;Precio;Marca\r\n"
+    EXPECT_EQ(leeArchivo(archivo), QByteArray("C\xF3" "digo;Nombre;Precio;Marca\r\n"
                                        "AB-100;FILTRO  ACEITE;1234,5;RENAULT\r\n"));
 }
 
@@ -202,31 +193,34 @@ TEST_F(ListaPrecios, CancelEndsTheExportSilently) {
     EXPECT_EQ(QDir::currentPath(), antes);
     // The next export works as ever.
     exporta(salida.filePath("luego.csv"));
-    EXPECT_EQ(lee(salida.filePath("luego.csv")), esperado(false, false));
+    EXPECT_EQ(leeArchivo(salida.filePath("luego.csv")), esperado(false, false));
 }
 
 // Each failure is named in Spanish for what it is: a folder by that name, a missing folder, a
-// full disk, a folder that takes no new files, a read-only file, a file another program holds.
+// disk that refuses the list at the flush, a full disk, a folder that takes no new files, a
+// read-only file, a file another program holds.
 TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     abre();
     const QString carpeta = salida.filePath("carpeta.csv");
     ASSERT_TRUE(QDir().mkpath(carpeta));
     const QString previo = salida.filePath("previo.csv");
-    ASSERT_TRUE(escribe(previo, "ANTERIOR\r\n"));
+    ASSERT_TRUE(escribeArchivo(previo, "ANTERIOR\r\n"));
     struct Caso {
         QString nombre;
         bool discoLleno;
         QString motivo;
+        bool flushRechazado = false;  // the disk refuses the list at the flush
     };
     std::vector<Caso> casos{{carpeta, false, QStringLiteral("Ya existe una carpeta con ese nombre.")},
-                            {salida.filePath("no/existe/x.csv"), false, QStringLiteral("La carpeta no existe.")}};
+                            {salida.filePath("no/existe/x.csv"), false, QStringLiteral("La carpeta no existe.")},
+                            {previo, false, QString::fromUtf16(u"Falló la escritura en el disco."), true}};
 #ifndef _WIN32
     casos.push_back({previo, true, QString::fromUtf16(u"El disco está lleno.")});
     // A folder without write permission holding a read-only file and a program that runs.
     const QString cerrada = salida.filePath("cerrada");
     ASSERT_TRUE(QDir().mkpath(cerrada));
     const QString soloLectura = cerrada + "/solo.csv";
-    ASSERT_TRUE(escribe(soloLectura, "ANTERIOR\r\n"));
+    ASSERT_TRUE(escribeArchivo(soloLectura, "ANTERIOR\r\n"));
     QFile::setPermissions(soloLectura, QFileDevice::ReadOwner);
     const QString ocupado = cerrada + "/ocupado.csv";
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), ocupado));
@@ -239,7 +233,7 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     const QString pegajosa = salida.filePath("pegajosa");
     ASSERT_TRUE(QDir().mkpath(pegajosa));
     const QString ajeno = pegajosa + "/ajeno.csv";
-    ASSERT_TRUE(escribe(ajeno, "ANTERIOR\r\n"));
+    ASSERT_TRUE(escribeArchivo(ajeno, "ANTERIOR\r\n"));
     ::chmod(QFile::encodeName(pegajosa).constData(), 01777);
     const uid_t otro = 65534;  // nobody
     const bool deOtro = ::chown(QFile::encodeName(ajeno).constData(), otro, otro) == 0 &&
@@ -275,11 +269,17 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
             poco.rlim_cur = 40;
             setrlimit(RLIMIT_FSIZE, &poco);
         }
-        exporta(c.nombre);
+        {
+            const DiscoQueFalla disco(c.flushRechazado ? 1 : 0);
+            exporta(c.nombre);
+        }
         setrlimit(RLIMIT_FSIZE, &antes);
         std::signal(SIGXFSZ, senal);
 #else
-        exporta(c.nombre);
+        {
+            const DiscoQueFalla disco(c.flushRechazado ? 1 : 0);
+            exporta(c.nombre);
+        }
 #endif
 
         ASSERT_EQ(ui.boxes.size(), 1);
@@ -297,11 +297,11 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     programa.kill();
     programa.waitForFinished();
     QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(lee(soloLectura), QByteArray("ANTERIOR\r\n"));
-    EXPECT_EQ(lee(ajeno), QByteArray("ANTERIOR\r\n"));
+    EXPECT_EQ(leeArchivo(soloLectura), QByteArray("ANTERIOR\r\n"));
+    EXPECT_EQ(leeArchivo(ajeno), QByteArray("ANTERIOR\r\n"));
 #endif
     EXPECT_TRUE(QFileInfo(carpeta).isDir());
-    EXPECT_EQ(lee(previo), QByteArray("ANTERIOR\r\n"));
+    EXPECT_EQ(leeArchivo(previo), QByteArray("ANTERIOR\r\n"));
     // No temporary file is left beside them.
     EXPECT_EQ(QDir(salida.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"previo.csv"});
 #ifndef _WIN32
@@ -318,7 +318,7 @@ TEST_F(ListaPrecios, AReadOnlyFolderWithAWritableFileGetsTheListInPlace) {
     const QString cerrada = salida.filePath("cerrada");
     ASSERT_TRUE(QDir().mkpath(cerrada));
     const QString lista = cerrada + "/lista.csv";
-    ASSERT_TRUE(escribe(lista, "ANTERIOR, MUCHO MAS LARGO QUE LA LISTA NUEVA\r\n" + QByteArray(4096, 'x')));
+    ASSERT_TRUE(escribeArchivo(lista, "ANTERIOR, MUCHO MAS LARGO QUE LA LISTA NUEVA\r\n" + QByteArray(4096, 'x')));
     QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     {
         const PermisosComunes permisos;
@@ -328,19 +328,20 @@ TEST_F(ListaPrecios, AReadOnlyFolderWithAWritableFileGetsTheListInPlace) {
     QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text, QString::fromUtf16(u"Generación Concluida"));
-    EXPECT_EQ(lee(lista), esperado(false, false));
+    EXPECT_EQ(leeArchivo(lista), esperado(false, false));
     EXPECT_EQ(QDir(cerrada).entryList(QDir::Files | QDir::Hidden), QStringList{"lista.csv"});
 }
 
-// The same folder on a full disk: a list that does not fit leaves the old one byte for byte as
-// it was, whether the new list is longer or shorter than the old; a list that fits is written.
-// The disk is full past a limit on the file's size and, where the system lets the test make
-// one, it is a small disk of its own with no room left.
+// The same folder on a full disk, or on a disk that refuses the flush (a failing disk, a
+// network share): a list that does not get there leaves the old one byte for byte as it was,
+// whether the new list is longer or shorter than the old; a list that fits is written. The disk
+// is full past a limit on the file's size and, where the system lets the test make one, it is a
+// small disk of its own with no room left.
 TEST_F(ListaPrecios, AListThatDoesNotFitInPlaceLeavesTheOldOneAsItWas) {
     demo.exec("UPDATE Productos SET list=1");  // the demo catalogue: a list of many pages
     abre();
     exporta(salida.filePath("nueva.csv"));
-    const QByteArray nueva = lee(salida.filePath("nueva.csv"));
+    const QByteArray nueva = leeArchivo(salida.filePath("nueva.csv"));
     const qint64 m = nueva.size();
     ASSERT_GT(m, 3 * 4096);
     if (!PermisosComunes().validos()) GTEST_SKIP() << "no folder here refuses new files";
@@ -349,13 +350,19 @@ TEST_F(ListaPrecios, AListThatDoesNotFitInPlaceLeavesTheOldOneAsItWas) {
         qint64 largoViejo;
         rlim_t limite;  // 0: none
         bool discoChico;
-        bool cabe;
+        int flushRechazado;  // the one flush the disk refuses (0: none)
+        const char16_t* motivo;  // nullptr: the list fits
     };
+    const char16_t* lleno = u"El disco está lleno.";
+    const char16_t* falla = u"Falló la escritura en el disco.";
     const std::vector<Caso> casos{
-        {"longer list, full beyond the old end", m / 2, static_cast<rlim_t>(3 * m / 4), false, false},
-        {"shorter list, full within it", 2 * m, static_cast<rlim_t>(m / 2), false, false},
-        {"shorter list, full beyond it", 2 * m, static_cast<rlim_t>(3 * m / 2), false, true},
-        {"longer list, small disk", m / 2, 0, true, false},
+        {"longer list, full beyond the old end", m / 2, static_cast<rlim_t>(3 * m / 4), false, 0, lleno},
+        {"shorter list, full within it", 2 * m, static_cast<rlim_t>(m / 2), false, 0, lleno},
+        {"shorter list, full beyond it", 2 * m, static_cast<rlim_t>(3 * m / 2), false, 0, nullptr},
+        {"longer list, small disk", m / 2, 0, true, 0, lleno},
+        {"longer list, flush refused", m / 2, 0, false, 1, falla},
+        {"shorter list, flush refused", 10 * m, 0, false, 1, falla},
+        {"shorter list, flush refused once it is cut", 10 * m, 0, false, 2, falla},
     };
     // A disk of 64 KB of its own, when the system lets the test make one.
     const QString chico = salida.filePath("chico");
@@ -378,7 +385,7 @@ TEST_F(ListaPrecios, AListThatDoesNotFitInPlaceLeavesTheOldOneAsItWas) {
         QByteArray vieja;
         while (vieja.size() < c.largoViejo) vieja += "LISTA ANTERIOR;" + QByteArray::number(vieja.size()) + "\r\n";
         vieja.truncate(c.largoViejo);
-        ASSERT_TRUE(escribe(lista, vieja));
+        ASSERT_TRUE(escribeArchivo(lista, vieja));
         if (c.discoChico) {
             // What room is left goes to another file.
             QFile relleno(chico + "/relleno");
@@ -398,20 +405,21 @@ TEST_F(ListaPrecios, AListThatDoesNotFitInPlaceLeavesTheOldOneAsItWas) {
                 poco.rlim_cur = c.limite;
                 setrlimit(RLIMIT_FSIZE, &poco);
             }
+            const DiscoQueFalla disco(c.flushRechazado, c.flushRechazado);
             exporta(lista);
             setrlimit(RLIMIT_FSIZE, &antes);
             std::signal(SIGXFSZ, senal);
         }
         QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         ASSERT_EQ(ui.boxes.size(), 1);
-        if (c.cabe) {
+        if (!c.motivo) {
             EXPECT_EQ(ui.boxes[0].text, QString::fromUtf16(u"Generación Concluida"));
-            EXPECT_EQ(lee(lista), nueva);
+            EXPECT_EQ(leeArchivo(lista), nueva);
         } else {
             EXPECT_EQ(ui.boxes[0].title, "Imposible Realizar");
-            EXPECT_TRUE(ui.boxes[0].text.endsWith(QString::fromUtf16(u"\r\n\r\nEl disco está lleno.")))
+            EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral("\r\n\r\n") + QString::fromUtf16(c.motivo)))
                 << ui.boxes[0].text.toStdString();
-            const QByteArray queda = lee(lista);
+            const QByteArray queda = leeArchivo(lista);
             EXPECT_TRUE(queda == vieja) << "the old list changed: " << vieja.size() << " bytes became "
                                         << queda.size() << ", starting " << queda.left(40).toStdString();
         }
@@ -443,7 +451,7 @@ TEST_F(ListaPrecios, TheCustomersInputWaitsUntilTheExportIsOver) {
     EXPECT_GE(pumps, 6);  // one per line
     EXPECT_EQ(textoDurante, "");
     EXPECT_FALSE(marcaDurante);
-    EXPECT_EQ(lee(salida.filePath("a.csv")), esperado(false, false));
+    EXPECT_EQ(leeArchivo(salida.filePath("a.csv")), esperado(false, false));
     vacia();
     // Then it arrives, all but the press of the export button, which was disabled.
     EXPECT_EQ(f->txtBus[1]->Text(), "BOMBA");

@@ -1,0 +1,18 @@
+#pragma once
+
+// While it lives, the files written whole (ArchivoCompleto) go to a disk that refuses the
+// flushes from the `desde`-th to the `hasta`-th (0: on and on) with the system's EIO, as a
+// failing disk or a network share does; the flushes before are taken (all of them with
+// `desde` 0).
+class DiscoQueFalla {
+public:
+    explicit DiscoQueFalla(int desde, int hasta = 0);
+    ~DiscoQueFalla();
+    DiscoQueFalla(const DiscoQueFalla&) = delete;
+    DiscoQueFalla& operator=(const DiscoQueFalla&) = delete;
+
+    int flushes() const;  // asked for so far
+
+private:
+    bool (*antes_)(int);
+};
