@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "ansi.h"
+#include "db/connection.h"
 #include "globals.h"
 #include "reloj.h"
 #include "uiservices.h"
@@ -26,6 +27,10 @@ QString printForm(long long n) {
 void GrabaError(const QString& form, const QString& paso, const KepError& e,
                 const QList<ProviderError>& cnErrors, const QString& sql, bool terminar,
                 const Variant& mostrar) {
+    // The program ends here: what its transactions wrote is undone first, so that no other
+    // program waits on their locks while the box is up.
+    if (terminar) Connection::rollbackOpenTransactions();
+
     const QString description = e.description();
     const QString number = QString::number(e.number());
     const QString source = e.source();

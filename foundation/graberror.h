@@ -21,7 +21,8 @@
 //                                                                    only when sql is not empty)
 //   <sql, or SQLcmd when sql is empty>
 // then shows the critical box "ERROR Detectado." when `mostrar` is true (Null counts as false)
-// and ends the program when `terminar` is true. When the log cannot be written the program
+// and ends the program when `terminar` is true; an error that ends the program first rolls
+// back every transaction still open on this thread. When the log cannot be written the program
 // ends at once, without the box. `cnErrors` is the connection's provider-error collection
 // (empty when there is no connection).
 void GrabaError(const QString& form, const QString& paso, const KepError& e,

@@ -74,11 +74,8 @@ bool kepData::OpenQ(RecordsetRef& rsf, const QString& sql, const QString& sql2, 
             fn();
         } catch (const KepError& e) {
             if (ModoDebug) return;
-            const QList<ProviderError> errores = cn1_.Errors();
-            // A failed statement never leaves its transaction holding locks while the box is
-            // shown, nor half of its work behind when the program ends.
-            if (enTr_ != 0) abandonaTransaccion();
-            GrabaError(kForm, QStringLiteral("OpenQ"), e, errores, sql, true, Variant(true));
+            // The logger rolls back the transaction before its box.
+            GrabaError(kForm, QStringLiteral("OpenQ"), e, cn1_.Errors(), sql, true, Variant(true));
             throw;
         }
     };
@@ -111,17 +108,6 @@ bool kepData::OpenQ(RecordsetRef& rsf, const QString& sql, const QString& sql2, 
     });
     step([&] { cn1_.setCommandTimeout(saved); });
     return result;
-}
-
-void kepData::abandonaTransaccion() {
-    for (Connection* cn : {&cn1_, &cn2_}) {
-        if (cn->State() == adStateClosed) continue;
-        try {
-            cn->RollbackTrans();
-        } catch (const KepError&) {
-            // not in a transaction, or the connection broke: nothing is left to undo
-        }
-    }
 }
 
 void kepData::CloseQ() {

@@ -67,10 +67,6 @@ public:
     Connection& cn1() { return cn1_; }
     Connection& cn2() { return cn2_; }
 
-    // Rolls back whatever is open on both connections, ignoring failures: a failure inside a
-    // transaction, before the error is logged and the program ends.
-    void abandonaTransaccion();
-
 private:
     // Runs fn under the member's trap (see kepdata.cpp).
     void trapped(const char* paso, const QString& sql, const std::function<void()>& fn);

@@ -198,8 +198,8 @@ void fVorn::ArmaCarrito(qint32 prod, const QString& codi, const QString& nomb, d
     // The cart as the table holds it now is read, checked and added to in one write
     // transaction: another instance of the program on this workstation adding at the same
     // moment waits for it and then sees this line, so that a product or a line number is never
-    // taken twice. Every box comes after the transaction has ended: nobody waits on its lock
-    // while a box is up.
+    // taken twice. No box is shown while the transaction holds its lock: the refusals come after
+    // it has ended, and an error's box after the logger has rolled it back.
     DefiGrid1();
     const std::shared_ptr<kepGrid> carrito = grd1;
     enum class Fin { Agregada, Repetido, Lleno } fin = Fin::Agregada;
@@ -235,11 +235,9 @@ void fVorn::ArmaCarrito(qint32 prod, const QString& codi, const QString& nomb, d
             db->RollBaT();
         }
     } catch (const KepError& e) {
-        // A failure outside the data object's own trap (the rows read): nothing stays written
-        // and the lock is let go before the error is shown, then the program ends.
-        const QList<ProviderError> errores = db->cn1().Errors();
-        if (db->tr() != 0) db->abandonaTransaccion();
-        GrabaError(QStringLiteral("fVorn"), QStringLiteral("cmdPedi_Click"), e, errores, SQLcmd, true,
+        // A failure outside the data object's own trap (the rows read): the logger rolls the
+        // line back and lets the lock go before its box, then the program ends.
+        GrabaError(QStringLiteral("fVorn"), QStringLiteral("cmdPedi_Click"), e, db->cn1().Errors(), SQLcmd, true,
                    Variant(true));
         throw;
     }

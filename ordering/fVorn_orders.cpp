@@ -96,11 +96,10 @@ void fVorn::GeneraPedido() {
         }
         db->ComitT();
     } catch (const KepError& e) {
-        // A failure outside the data object's own trap (the line test, the number read): nothing
-        // of the order stays, then the program ends as every trapped error does.
-        const QList<ProviderError> errores = db->cn1().Errors();
-        if (db->tr() != 0) db->abandonaTransaccion();
-        GrabaError(kVentana, QStringLiteral("cmdPedi_Click"), e, errores, SQLcmd, true, Variant(true));
+        // A failure outside the data object's own trap (the line test, the number read): the
+        // logger rolls the order back before its box, then the program ends as every trapped
+        // error does.
+        GrabaError(kVentana, QStringLiteral("cmdPedi_Click"), e, db->cn1().Errors(), SQLcmd, true, Variant(true));
         throw;
     }
     db.reset();

@@ -7,6 +7,8 @@
 #include "db/sqlitesession.h"
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -25,6 +27,14 @@ db::ConnectionSettings settingsOf(const QString& connectionString) {
     return settings;
 }
 
+// The connections with a transaction open, each with the thread that began it.
+struct OpenTransaction {
+    Connection* cn;
+    std::thread::id thread;
+};
+std::mutex openMutex;
+std::vector<OpenTransaction> openTransactions;
+
 [[noreturn]] void raiseClosed() {
     throw KepError(KepError::kObjectClosed,
                    QStringLiteral("Operation is not allowed when the object is closed."), kSource);
@@ -36,6 +46,7 @@ Connection::Connection() = default;
 
 Connection::~Connection() {
     if (session_) Close();
+    setInTransaction(false);
 }
 
 void Connection::Open(const QString& connectionString, const QString& userId,
@@ -70,6 +81,7 @@ void Connection::Close() {
     for (Recordset* rs : open) rs->connectionClosed();
     recordsets_.clear();
     session_.reset();  // a transaction still open is rolled back
+    setInTransaction(false);
 }
 
 void Connection::setCommandTimeout(int seconds) {
@@ -80,16 +92,45 @@ void Connection::setCommandTimeout(int seconds) {
 void Connection::BeginTrans() {
     if (!session_) raiseClosed();
     guarded([&] { session_->begin(isolationLevel_, transactionWrites_); });
+    setInTransaction(true);
 }
 
 void Connection::CommitTrans() {
     if (!session_) raiseClosed();
     guarded([&] { session_->commit(); });
+    setInTransaction(false);
 }
 
 void Connection::RollbackTrans() {
     if (!session_) raiseClosed();
     guarded([&] { session_->rollback(); });
+    setInTransaction(false);
+}
+
+void Connection::setInTransaction(bool in) {
+    if (in == inTransaction_) return;
+    inTransaction_ = in;
+    const std::lock_guard<std::mutex> lock(openMutex);
+    if (in)
+        openTransactions.push_back(OpenTransaction{this, std::this_thread::get_id()});
+    else
+        std::erase_if(openTransactions, [this](const OpenTransaction& t) { return t.cn == this; });
+}
+
+void Connection::rollbackOpenTransactions() {
+    std::vector<Connection*> mine;
+    {
+        const std::lock_guard<std::mutex> lock(openMutex);
+        for (const OpenTransaction& t : openTransactions)
+            if (t.thread == std::this_thread::get_id()) mine.push_back(t.cn);
+    }
+    for (Connection* cn : mine) {
+        try {
+            cn->RollbackTrans();
+        } catch (const KepError&) {
+            cn->Close();
+        }
+    }
 }
 
 db::Session& Connection::session() {

@@ -87,6 +87,12 @@ public:
     void CommitTrans();
     void RollbackTrans();
 
+    // Rolls back every transaction still open on this thread's connections (one whose commit
+    // failed included), ignoring failures; a connection whose rollback fails is closed, which
+    // ends its transaction. An error that ends the program does this before its box, so that
+    // no other program waits on these locks while the box is up.
+    static void rollbackOpenTransactions();
+
     const QList<ProviderError>& Errors() const { return errors_; }
 
     // Used by Recordset.
@@ -99,11 +105,13 @@ public:
 
 private:
     void openSession(std::unique_ptr<db::Session> s);
+    void setInTransaction(bool in);
 
     QString connectionString_;
     int commandTimeout_ = 30;
     int isolationLevel_ = adXactReadCommitted;
     bool transactionWrites_ = false;
+    bool inTransaction_ = false;  // begun and not yet committed or rolled back
     std::unique_ptr<db::Session> session_;
     std::vector<Recordset*> recordsets_;
     QList<ProviderError> errors_;

@@ -1,11 +1,17 @@
 #include "db_testdb.h"
 #include "globals.h"
+#include "graberror.h"
 #include "kepdata.h"
 #include "scriptedui.h"
 #include "sqlliterals.h"
 #include "tempdir.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <sqlite3.h>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +154,70 @@ TEST_F(KepDataTest, TransactionStates) {
     k.ComitT();
     EXPECT_EQ(k.tr(), 0);
     EXPECT_EQ(k.cn1().State(), adStateOpen);  // after a commit the connection stays open
+}
+
+// Every connection opened while it lives checks foreign keys: a deferred one is checked only at
+// the commit, which then fails with the transaction still open.
+class ClavesForaneas {
+public:
+    ClavesForaneas() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&activa)); }
+    ~ClavesForaneas() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&activa)); }
+
+private:
+    static int activa(sqlite3* db, char**, const sqlite3_api_routines*) {
+        return sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    }
+};
+
+// An error trapped while a transaction is open (its commit refused, or a trap elsewhere, as in
+// a lookup between its statements): the transaction is rolled back before the box, so another
+// program can take the write lock while the box is up; nothing of it stays, and the program
+// ends.
+TEST_F(KepDataTest, AnErrorInsideATransactionLetsTheLockGoBeforeItsBox) {
+    db.exec(QStringLiteral("ZQW_VORN.db"),
+            "CREATE TABLE Padre (id INTEGER PRIMARY KEY);"
+            "CREATE TABLE Hijo (id INTEGER, padre INTEGER REFERENCES Padre(id) DEFERRABLE INITIALLY DEFERRED);");
+    const ClavesForaneas claves;
+    const struct {
+        const char* que;
+        std::function<void(kepData&)> falla;
+        const char* paso;
+        const char* causa;
+    } casos[] = {
+        {"the commit refused", [](kepData& k) { k.ComitT(); }, "Paso:ComitT", "FOREIGN KEY"},
+        {"a trap elsewhere",
+         [](kepData&) { ConTrampa("fVorn", "UbicGrd1", [] { throw KepError(6, QStringLiteral("Overflow")); }); },
+         "Paso:UbicGrd1", "Overflow"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        QFile::remove(QStringLiteral("Error.log"));
+        ui.boxes.clear();
+        ui.ended = 0;
+        int libre = -1;
+        ui.onBox = [&](const ScriptedUi::Box& b) {
+            if (b.icon != MsgIcon::Critical) return;
+            sqlite3* otro = nullptr;
+            sqlite3_open(QDir(db.folder()).filePath("ZQW_VORN.db").toUtf8().constData(), &otro);
+            libre = sqlite3_exec(otro, "BEGIN IMMEDIATE; ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(otro);
+        };
+        {
+            kepData k;
+            k.BeginT();
+            RecordsetRef rs;
+            k.OpenQ(rs, insert());
+            k.OpenQ(rs, QStringLiteral("INSERT INTO ZQW_VORN.dbo.Hijo VALUES (1, 99)"));
+            EXPECT_THROW(c.falla(k), ProgramEnded);
+        }
+        ui.onBox = nullptr;
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_EQ(ui.boxes[0].title, QStringLiteral("ERROR Detectado."));
+        EXPECT_EQ(libre, SQLITE_OK);
+        EXPECT_EQ(ui.ended, 1);
+        EXPECT_EQ(orders(), 0);
+        EXPECT_TRUE(errorLog().contains(c.paso) && errorLog().contains(c.causa)) << errorLog().toStdString();
+    }
 }
 
 TEST_F(KepDataTest, TimeOutsAndTheCopyOfTheConnectionString) {

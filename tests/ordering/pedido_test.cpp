@@ -343,35 +343,62 @@ TEST_F(Pedido, NumberNotPositiveRollsBackAndUnlocks) {
     }
 }
 
-// A statement refused on the second line: rolled back before the error box, nothing of the
-// order left, the cart untouched, and the program ends.
-TEST_F(Pedido, StatementRefusedOnTheSecondLineLeavesNothing) {
+// A failure on the second line, in a statement the database refuses (the data object's trap)
+// or in the line's own values (the road's trap): rolled back before the error box, so that
+// nobody waits on the order's locks while it is up; nothing of the order left, the cart
+// untouched, and the program ends.
+TEST_F(Pedido, AFailureOnTheSecondLineLeavesNothingAndNoLockWhileItsBoxIsUp) {
     SmtpPrueba smtp;
     ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
-    abre();
-    carritoDeTres();
-    demo.exec("CREATE TRIGGER ZQW_VORN.rechaza BEFORE INSERT ON PediItem WHEN NEW.orde=2 "
-              "BEGIN SELECT RAISE(ABORT,'rechazado'); END");
-    const QString antes = ultimoPedido();
-    bool libreAlError = false;
-    ui.onBox = [&](const ScriptedUi::Box& b) {
-        if (b.icon != MsgIcon::Critical) return;
-        // Nobody waits on the order's locks while the box is up.
-        libreAlError = demo.query("SELECT COUNT(*) FROM ZQW_VORN.PediEnca").size() == 1;
-        demo.exec("BEGIN IMMEDIATE; UPDATE ZQW_VORN.PediItemCar SET cant=cant WHERE idca<0; COMMIT");
+    const struct {
+        const char* que;
+        QString prepara, deshace;
+        Variant cantidad;  // the second line's quantity in the cart grid, when not Empty
+        const char* enLog;
+    } casos[] = {
+        {"a statement refused",
+         "CREATE TRIGGER ZQW_VORN.rechaza BEFORE INSERT ON PediItem WHEN NEW.orde=2 "
+         "BEGIN SELECT RAISE(ABORT,'rechazado'); END",
+         "DROP TRIGGER ZQW_VORN.rechaza", Variant(), "rechazado"},
+        {"a quantity no number holds", QString(), QString(), Variant("1E999"), "Paso:cmdPedi_Click"},
     };
-    generaPedido();
-    ASSERT_FALSE(ui.boxes.isEmpty());
-    EXPECT_EQ(ui.boxes.last().title, "ERROR Detectado.");
-    EXPECT_TRUE(libreAlError);
-    EXPECT_EQ(ui.ended, 1);
-    EXPECT_EQ(ultimoPedido(), antes);
-    EXPECT_EQ(cuenta(QStringLiteral("FROM ZQW_VORN.PediItem WHERE pedi>%1").arg(antes)), "0");
-    EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=0"), "3");
-    EXPECT_TRUE(smtp.recibidos().isEmpty());
-    QFile log(cwd.file("Error.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("rechazado"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        if (!c.prepara.isEmpty()) demo.exec(c.prepara);
+        // A window of its own: the one before ended with the program.
+        f->hide();
+        f = std::make_unique<fVorn>();
+        f->msClie = cliente;
+        f->msClieNom = "Taller Norte";
+        abre();
+        carritoDeTres();
+        if (!c.cantidad.isEmpty()) f->grd1->setGset(FilaCarrito::cant, 1, c.cantidad);
+        const QString antes = ultimoPedido();
+        ui.boxes.clear();
+        ui.ended = 0;
+        bool libreAlError = false;
+        ui.onBox = [&](const ScriptedUi::Box& b) {
+            if (b.icon != MsgIcon::Critical) return;
+            libreAlError = demo.query("SELECT COUNT(*) FROM ZQW_VORN.PediEnca").size() == 1;
+            // Fails (after the test connection's wait) while the lock is held.
+            demo.exec("BEGIN IMMEDIATE; UPDATE ZQW_VORN.PediItemCar SET cant=cant WHERE idca<0; COMMIT");
+            libreAlError = libreAlError && demo.value(QStringLiteral("SELECT COUNT(*) FROM ZQW_VORN.PediEnca "
+                                                                     "WHERE pedi>%1").arg(antes)) == "0";
+        };
+        generaPedido();
+        ui.onBox = nullptr;
+        ASSERT_FALSE(ui.boxes.isEmpty());
+        EXPECT_EQ(ui.boxes.last().title, "ERROR Detectado.");
+        EXPECT_TRUE(libreAlError);
+        EXPECT_EQ(ui.ended, 1);
+        EXPECT_EQ(ultimoPedido(), antes);
+        EXPECT_EQ(cuenta(QStringLiteral("FROM ZQW_VORN.PediItem WHERE pedi>%1").arg(antes)), "0");
+        EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=0"), "3");
+        EXPECT_TRUE(smtp.recibidos().isEmpty());
+        EXPECT_TRUE(ultimoError().contains(c.enLog)) << ultimoError().toStdString();
+        if (!c.deshace.isEmpty()) demo.exec(c.deshace);
+        demo.exec("DELETE FROM ZQW_VORN.PediItemCar WHERE maqu='TEST'");
+    }
 }
 
 // Another program holding the order database's write lock for a moment, short or long (well
