@@ -76,6 +76,11 @@ private:
     std::int16_t enTr_ = 0;  // -1 inside a transaction opened by BeginT
 };
 
+// The fill step of kepData::grid: the rows of a query (a data matrix) into the grid engine, or,
+// when `filas` is Null (no rows), the grid cleared. Returns what the fill returns. It closes
+// nothing, so it also serves a load inside a transaction.
+std::int32_t LlenaConFilas(GridFiller& g, const Variant& filas, std::int32_t tipo);
+
 // True when the statement is a SELECT ... INTO: the word INTO outside string literals, quoted
 // names and comments.
 bool isSelectInto(const QString& sql);

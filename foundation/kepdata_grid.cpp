@@ -7,6 +7,12 @@
 #include "uiservices.h"
 #include "utiles.h"
 
+std::int32_t LlenaConFilas(GridFiller& g, const Variant& filas, std::int32_t tipo) {
+    int cantRow = -1, limCarga = 0;
+    if (filas.isNull()) return g.llenaG(Variant(QString()), true, tipo, {}, cantRow, limCarga);
+    return g.llenaG(filas, false, tipo, {}, cantRow, limCarga);
+}
+
 std::int32_t kepData::grid(const QString& sqlPasada, GridFiller& g, std::int32_t tipo, Variant& Re,
                            std::int32_t limite) {
     // Callers pass the shared SQLcmd, which events run while the grid fills (the main window's
@@ -19,7 +25,7 @@ std::int32_t kepData::grid(const QString& sqlPasada, GridFiller& g, std::int32_t
         auto rs = std::make_shared<Recordset>();
         const bool rows = EjecutaSQL(*rs, sql, cn1_, QString(), nullptr, adCmdText,
                                      adOpenForwardOnly, adLockReadOnly, true);
-        int cantRow = -1, limCarga = 0;
+        Variant filas = Variant::null();
         if (rows) {
             DataMatrix m = rs->GetRows();
             if (limite > 0 && m.rowCount() > limite) {
@@ -31,13 +37,10 @@ std::int32_t kepData::grid(const QString& sqlPasada, GridFiller& g, std::int32_t
                     MsgAnswer::No)
                     m.resizeRows(limite);
             }
-            const Variant matrix(std::move(m));
-            if (!Re.isNull()) Re = matrix;
-            result = g.llenaG(matrix, false, tipo, {}, cantRow, limCarga);
-        } else {
-            if (!Re.isNull()) Re = Variant::null();
-            result = g.llenaG(Variant(QString()), true, tipo, {}, cantRow, limCarga);
+            filas = Variant(std::move(m));
         }
+        if (!Re.isNull()) Re = filas;
+        result = LlenaConFilas(g, filas, tipo);
         CloseQ();
         rs.reset();
         ui().setBusy(false);
@@ -46,8 +49,11 @@ std::int32_t kepData::grid(const QString& sqlPasada, GridFiller& g, std::int32_t
 }
 
 std::int32_t kepData::gridVNT(const Variant& vnt, GridFiller& g, std::int32_t tipo) {
+    // It logs the shared SQLcmd, which events run while the grid fills may rewrite: the copy
+    // taken now is the statement of this load.
+    const QString sql = SQLcmd;
     std::int32_t result = 0;
-    trapped("gridVNT", SQLcmd, [&] {
+    trapped("gridVNT", sql, [&] {
         ui().setBusy(true);
         int cantRow = -1, limCarga = 0;
         result = g.llenaG(vnt, false, tipo, {}, cantRow, limCarga);

@@ -209,13 +209,9 @@ void fVorn::ArmaCarrito(qint32 prod, const QString& codi, const QString& nomb, d
         db->BeginT();
         sqlCarrito(msClie);
         const bool hay = db->OpenQ(rs, SQLcmd, QString(), 1, false, 30);
-        // Filled as the data object's grid load fills it, without its closing step, which
-        // inside a transaction would clear the transaction's flag.
-        int cantRow = -1, limCarga = 0;
-        if (hay)
-            carrito->llenaG(Variant(rs->GetRows()), false, 0, {}, cantRow, limCarga);
-        else
-            carrito->llenaG(Variant(QString()), true, 0, {}, cantRow, limCarga);
+        // The data object's grid fill, without the load's closing step, which inside a
+        // transaction would clear the transaction's flag.
+        LlenaConFilas(*carrito, hay ? Variant(rs->GetRows()) : Variant::null(), 0);
         rs.reset();
         double siguiente = 0;
         if (UbicGrd1(prod) >= 0) {

@@ -129,7 +129,8 @@ TEST_F(KepDataGrid, AFailedLoadIsLoggedAndEndsTheProgram) {
 
 // The fill lets events run (the product list yields after every row), and the main window's
 // timer builds its own statements in the shared SQLcmd meanwhile: a load that then fails logs
-// the statement it loaded, not the one SQLcmd holds by then.
+// the statement it loaded (for gridVNT, the one SQLcmd held when it began), not the one SQLcmd
+// holds by then.
 TEST_F(KepDataGrid, AFailedLoadLogsItsOwnStatementWhatRanMeanwhile) {
     OwnerMethods owner;
     owner.add("nota", [this](OwnerArgs& a) -> Variant {
@@ -139,20 +140,32 @@ TEST_F(KepDataGrid, AFailedLoadLogsItsOwnStatementWhatRanMeanwhile) {
     });
     engine->funF = &owner;
     engine->tituG("Nota", 1000, -1, 9, "nota");
-    ui.onPump = [] { SQLcmd = QStringLiteral("SELECT nota FROM Notas WHERE prod=7"); };
     const QString carga = QStringLiteral("SELECT orde, codi, cant FROM Lineas ORDER BY orde");
-    SQLcmd = carga;
-    kepData k;
-    Variant re;
-    EXPECT_THROW(k.grid(SQLcmd, *engine, 1, re, 0), ProgramEnded);
-    ui.onPump = nullptr;
-    SQLcmd.clear();
-    EXPECT_GT(ui.pumps, 0);
-    QFile log(cwd.file("Error.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QByteArray text = log.readAll();
-    EXPECT_TRUE(text.contains(" Form:kepData Paso:grid   \r\nInvalid procedure call,5,")) << text.constData();
-    EXPECT_TRUE(text.endsWith("\r\n" + carga.toLatin1() + "\r\n")) << text.constData();
+    DataMatrix filas(3, 5);
+    for (int r = 0; r < 5; ++r) filas.set(0, r, Variant(r + 1));
+    const struct Case {
+        const char* paso;
+        std::function<void(kepData&)> carga;
+    } cases[] = {
+        {"grid", [this](kepData& k) { Variant re; k.grid(SQLcmd, *engine, 1, re, 0); }},
+        {"gridVNT", [&](kepData& k) { k.gridVNT(Variant(filas), *engine, 1); }},
+    };
+    for (const Case& c : cases) {
+        ui.onPump = [] { SQLcmd = QStringLiteral("SELECT nota FROM Notas WHERE prod=7"); };
+        ui.pumps = 0;
+        SQLcmd = carga;
+        kepData k;
+        EXPECT_THROW(c.carga(k), ProgramEnded) << c.paso;
+        ui.onPump = nullptr;
+        SQLcmd.clear();
+        EXPECT_GT(ui.pumps, 0) << c.paso;
+        QFile log(cwd.file("Error.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        const QByteArray paso = " Form:kepData Paso:" + QByteArray(c.paso) + "   \r\n";
+        EXPECT_TRUE(text.contains(paso + "Invalid procedure call,5,")) << text.constData();
+        EXPECT_TRUE(text.endsWith("\r\n" + carga.toLatin1() + "\r\n")) << text.constData();
+    }
 }
 
 }  // namespace

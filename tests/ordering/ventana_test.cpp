@@ -320,21 +320,24 @@ TEST_F(VentanaPrincipal, LockHoldsTheCartButKeepsTheProductList) {
     EXPECT_FALSE(f->fraSend->isVisible());
 }
 
-TEST_F(VentanaPrincipal, NoteTimerRefreshesAfterFifteenMinuteBoundaries) {
+TEST_F(VentanaPrincipal, NoteTimerRefreshesAtFifteenMinutes) {
     abre();
+    EXPECT_EQ(f->UltiRefr, DateTime::fromQDateTime(reloj.ahora()));  // loaded at 10:30:00
     EXPECT_EQ(f->tim->interval(), 3000);
     EXPECT_TRUE(f->tim->isActive());
     const QString nota = f->txbInfoProv->v().toString();
-    f->txbInfoProv->setV("viejo");
-    // 13 minutes ago: 13 or 14 boundaries crossed, whenever the minute turns (the exact
-    // boundary cases are MinutosCruzados' own test).
-    f->UltiRefr = DateTime{DateTime::now().secs - 13 * 60};
-    f->tim_Timer();
-    EXPECT_EQ(f->txbInfoProv->v().toString(), "viejo");
-    f->UltiRefr = DateTime{DateTime::now().secs - 15 * 60 - 1};
-    f->tim_Timer();
-    EXPECT_EQ(f->txbInfoProv->v().toString(), nota);
-    EXPECT_LE(DateTime::now().secs - f->UltiRefr.secs, 1);
+    // The clock stands at each tick's instant; the note shows "viejo" until it is reloaded.
+    auto tick = [&](int h, int m, int s) {
+        DetenReloj(QDateTime(reloj.hoy(), QTime(h, m, s)));
+        f->txbInfoProv->setV("viejo");
+        f->tim_Timer();
+        return f->txbInfoProv->v().toString() == nota;
+    };
+    EXPECT_FALSE(tick(10, 44, 59));
+    EXPECT_TRUE(tick(10, 45, 0));
+    // The next period counts from that refresh.
+    EXPECT_FALSE(tick(10, 59, 59));
+    EXPECT_TRUE(tick(11, 0, 0));
 }
 
 TEST_F(VentanaPrincipal, SupportButtonShowsTheMakersAddress) {
