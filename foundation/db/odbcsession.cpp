@@ -275,7 +275,7 @@ public:
             const SQLULEN before = isolation_;
             check(SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, attrValue(level), 0),
                   SQL_HANDLE_DBC, dbc_);
-            isolation_ = driverIsolation(level);
+            isolation_ = level;
             if (writes) restore_ = before;
         }
         check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, attrValue(SQL_AUTOCOMMIT_OFF), 0),
@@ -287,9 +287,10 @@ public:
     void setCommandTimeout(int) override {}  // applied per statement
 
 private:
-    // The level the connection is at, as the driver tells it; `otherwise` when it does not. A
-    // driver may keep a level of its own in place of one asked for (SQLite's ODBC driver is
-    // always serializable and says "option value changed"): what it kept is what holds.
+    // The level the driver starts the connection at; `otherwise` when it does not say. From
+    // then on the connection's level is the one it last asked for: a driver may keep a level
+    // of its own in place of one asked for (SQLite's ODBC driver is always serializable and
+    // says "option value changed"), and asking it again costs nothing.
     SQLULEN driverIsolation(SQLULEN otherwise) const {
         SQLULEN level = 0;
         const SQLRETURN rc = SQLGetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, &level, 0, nullptr);
@@ -323,9 +324,9 @@ private:
               SQL_HANDLE_DBC, dbc_);
         if (restore_ != 0) {
             // The transaction is over whatever the driver answers: a connection that stays at
-            // the stricter level only holds its locks longer, and the level it is at is noted.
-            SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, attrValue(restore_), 0);
-            isolation_ = driverIsolation(isolation_);
+            // the stricter level only holds its locks longer, and is asked again next time.
+            if (SQL_SUCCEEDED(SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, attrValue(restore_), 0)))
+                isolation_ = restore_;
             restore_ = 0;
         }
     }

@@ -192,6 +192,17 @@ TEST_F(ConnectionTest, ActionStatementsIdentityAndTheOrderDatabase) {
     EXPECT_TRUE(id.Fields(0).Value().isNull());  // no insert on this connection
 }
 
+// The demo folder is wherever the program was put, an apostrophe in its path included: the
+// order database is attached by a statement that names its file.
+TEST_F(ConnectionTest, AFolderWithAnApostropheOpensWithItsOrderDatabase) {
+    const SmallDb named{kMain, kVorn, QStringLiteral("O'Brien")};
+    cn.Open(named.connectionString());
+    Recordset rs;
+    rs.Open(QStringLiteral("INSERT INTO ZQW_VORN.dbo.VornLog VALUES ('u','PC')"), cn);
+    EXPECT_EQ(rows(QStringLiteral("SELECT usua FROM ZQW_VORN.dbo.VornLog")).rowCount(), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT prod FROM Productos")).rowCount(), 3);
+}
+
 TEST_F(ConnectionTest, IdentityIsTheLastOneMadeOnTheConnection) {
     // As on the server: inserts into tables without an identity column leave it alone.
     cn.Open();
@@ -305,25 +316,44 @@ TEST_F(ConnectionTest, RepeatableReadLocksFromTheStartOfTheTransaction) {
     sqlite3_close(other);
 }
 
-// The first connection to a database in another journal mode switches it to WAL. Another
-// program writing to it at that moment holds the switch up only until it commits: SQLite alone
-// would fail the open at once with "database is locked".
+// The first connection to a database in another journal mode switches it to WAL, the attached
+// order database as well. Another program writing to one of them at that moment holds the
+// switch up only until it commits: SQLite alone would fail the open at once with "database is
+// locked".
 TEST_F(ConnectionTest, ADatabaseSwitchedToWalWhileAnotherProgramWrites) {
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((db.folder() + QStringLiteral("/ZQW.db")).toUtf8().constData(), &other), SQLITE_OK);
-    sqlite3_busy_timeout(other, 30000);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO Clientes VALUES ('2', '', 0)", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
-    std::thread commits([other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    });
-    EXPECT_EQ(errorOf([&] { cn.Open(); }), 0);
-    commits.join();
-    sqlite3_close(other);
-    EXPECT_EQ(rows(QStringLiteral("SELECT clie FROM Clientes")).rowCount(), 2);
-    EXPECT_EQ(rows(QStringLiteral("PRAGMA journal_mode")).at(0, 0).toString(), QStringLiteral("wal"));
+    struct Case {
+        const char* file;
+        const char* write;
+        const char* table;  // as the program names it
+        int rows;           // after the other program's write
+        const char* journal;
+    } const cases[] = {
+        {"ZQW.db", "INSERT INTO Clientes VALUES ('2', '', 0)", "Clientes", 2, "PRAGMA journal_mode"},
+        {"ZQW_VORN.db", "INSERT INTO VornLog VALUES ('u', 'PC')", "ZQW_VORN.dbo.VornLog", 1,
+         "PRAGMA ZQW_VORN.journal_mode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const SmallDb fresh{kMain, kVorn};  // both in SQLite's default journal mode
+        cn.setConnectionString(fresh.connectionString());
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((fresh.folder() + u'/' + QLatin1String(c.file)).toUtf8().constData(), &other),
+                  SQLITE_OK);
+        sqlite3_busy_timeout(other, 30000);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, c.write, nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread commits([other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        EXPECT_EQ(errorOf([&] { cn.Open(); }), 0);
+        commits.join();
+        sqlite3_close(other);
+        if (cn.State() != adStateOpen) continue;
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM ") + QLatin1String(c.table)).rowCount(), c.rows);
+        EXPECT_EQ(rows(QLatin1String(c.journal)).at(0, 0).toString(), QStringLiteral("wal"));
+        cn.Close();
+    }
 }
 
 TEST_F(ConnectionTest, AReopenedConnectionStartsAfresh) {

@@ -92,6 +92,7 @@ TEST(ConnectionStringTest, ChoosesTheDriverAndWritesItsString) {
         {{QStringLiteral("ODBC Driver 11 for SQL Server"), QStringLiteral("ODBC Driver 13.1 for SQL Server")},
          QStringLiteral("ODBC Driver 13.1 for SQL Server"), "DRIVER={ODBC Driver 13.1 for SQL Server" + msTail},
         {{QStringLiteral("Microsoft Access Driver (*.mdb)"), old}, old, "DRIVER={SQL Server" + msTail},
+        {{tds, old}, old, "DRIVER={SQL Server" + msTail},  // FreeTDS only when nothing of Microsoft's
         {{QStringLiteral("SQLite"), QStringLiteral("freetds")}, QStringLiteral("freetds"),
          QStringLiteral("DRIVER={freetds};SERVER=db1;PORT=1433;DATABASE=ventas;UID=u;PWD=p;WSID=CAJA1;")},
         // this machine's own list (unixODBC: FreeTDS and the SQLite drivers)

@@ -5,13 +5,22 @@
 #include "db/recordset.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <QHostAddress>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <sqlite3.h>
+
+#include "win32.h"  // before the ODBC headers, which use its types
+#include <sql.h>
+#include <sqlext.h>
 
 namespace {
 
@@ -117,6 +126,75 @@ TEST_F(OdbcTest, TransactionsAtEachIsolationLevel) {
     rs.Open(QStringLiteral("SELECT prec FROM t WHERE id=2"), cn);
     EXPECT_EQ(rs.Fields(0).Value(), Variant(1.0));
 }
+
+#ifndef Q_OS_WIN
+// The settings the driver manager keeps for a driver ("Driver=...", "Setup=..."), as it lists
+// them.
+QStringList driverAttributes(const QString& driver) {
+    SQLHENV env = SQL_NULL_HENV;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    QStringList out;
+    for (SQLUSMALLINT direction = SQL_FETCH_FIRST;; direction = SQL_FETCH_NEXT) {
+        SQLCHAR name[256] = {};
+        SQLCHAR attributes[2048] = {};
+        SQLSMALLINT nameLen = 0, attributesLen = 0;
+        if (!SQL_SUCCEEDED(SQLDrivers(env, direction, name, sizeof name, &nameLen, attributes, sizeof attributes,
+                                      &attributesLen)))
+            break;
+        if (driver != QString::fromLocal8Bit(reinterpret_cast<const char*>(name))) continue;
+        for (const char* a = reinterpret_cast<const char*>(attributes); *a; a += std::strlen(a) + 1)
+            out << QString::fromLocal8Bit(a);
+        break;
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return out;
+}
+
+// The SQLite ODBC driver runs serializable whatever it is asked, and says so: what the
+// connection asks of it is read in the driver manager's trace, set up in a driver configuration
+// of the test's own for a process of its own (the driver manager keeps the trace setting it read
+// for a while). A transaction meant to write asks for serializable, and the connection's own
+// level (read committed) is asked for again when it ends, by a commit or a rollback.
+TEST_F(OdbcTest, AWritingTransactionAsksForSerializableAndGivesTheLevelBack) {
+    const QString driver = sqliteDriver();
+    const QStringList attributes = driverAttributes(driver);
+    ASSERT_FALSE(attributes.isEmpty());
+    QTemporaryDir config;
+    const QString trace = config.filePath(QStringLiteral("trace.log"));
+    QFile ini(config.filePath(QStringLiteral("odbcinst.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QFile::encodeName("[ODBC]\nTrace=Yes\nTraceFile=" + trace + "\n\n[" + driver + "]\n" +
+                                attributes.join(u'\n') + u'\n'));
+    ini.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ODBCSYSINI"), config.path());
+    environment.remove(QStringLiteral("ODBCINSTINI"));
+    QProcess transactions;
+    transactions.setProcessEnvironment(environment);
+    transactions.start(QStringLiteral(ZQW_TRANSACCIONES_ODBC),
+                       {QStringLiteral("DRIVER={") + driver + QStringLiteral("};Database=") + file,
+                        QStringLiteral("BEGIN"), QStringLiteral("COMMIT"), QStringLiteral("WRITES"),
+                        QStringLiteral("BEGIN"), QStringLiteral("INSERT INTO t (nomb) VALUES ('c')"),
+                        QStringLiteral("COMMIT"), QStringLiteral("BEGIN"), QStringLiteral("ROLLBACK")});
+    ASSERT_TRUE(transactions.waitForFinished(60000));
+    EXPECT_EQ(transactions.exitCode(), 0) << transactions.readAllStandardError().toStdString();
+    EXPECT_EQ(count(), 3);
+
+    QFile log(trace);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    static const QRegularExpression asking(QStringLiteral(
+        "\\[SQLSetConnectAttrW?\\.c\\]\\[\\d+\\]\\s*Entry:\\s*Connection = \\S+\\s*"
+        "Attribute = SQL_ATTR_TXN_ISOLATION\\s*Value = 0x([0-9a-fA-F]+)"));
+    QList<qulonglong> asked;
+    for (const QRegularExpressionMatch& m : asking.globalMatch(QString::fromLocal8Bit(log.readAll())))
+        asked << m.captured(1).toULongLong(nullptr, 16);
+    const QList<qulonglong> expected = {SQL_TXN_READ_COMMITTED, SQL_TXN_SERIALIZABLE, SQL_TXN_READ_COMMITTED,
+                                        SQL_TXN_SERIALIZABLE, SQL_TXN_READ_COMMITTED};
+    EXPECT_EQ(asked, expected);
+}
+#endif
 
 TEST_F(OdbcTest, ErrorsCarryTheDriversDiagnostics) {
     Recordset rs;
