@@ -46,7 +46,9 @@ struct PuertoMudo {
 }  // namespace
 
 // Subject and body reach the server exactly, through TLS, login and the envelope; the blind
-// copy is in the envelope and nowhere in the headers.
+// copy is in the envelope and nowhere in the headers. The test server decodes the body
+// strictly and refuses a line over 76 characters, an "=" that is not an escape of two
+// upper-case hex digits or a soft break, and an escape cut by a soft break.
 TEST(Correo, DeliversSubjectBodyAndEnvelopeExactly) {
     const RelojDetenido reloj;
     SmtpPrueba smtp;
@@ -60,8 +62,12 @@ TEST(Correo, DeliversSubjectBodyAndEnvelopeExactly) {
                               "2         AB-12                    Filtro de aceite \"O'Hara\"\r\n"
                               ".punto al comienzo\r\n"
                               "blancos al final   \r\n"
-                              "salto\nsuelto y\tretorno\rsuelto\r\n") +
+                              "salto\nsuelto y\tretorno\rsuelto\r\n"
+                              "4         M8-41                    TORNILLO M8=41 x=20\r\n"
+                              "MEDIDA x=\r\n") +
                largo + QStringLiteral("\r\n");
+    // An escape at every column around the soft break.
+    for (int k = 70; k <= 76; ++k) m.cuerpo += QString(k, u'x') + QStringLiteral("=é x=20\r\n");
     QString error;
     ASSERT_TRUE(EnviaCorreo(m, servidorDe(smtp), &error)) << error.toStdString();
 
@@ -84,6 +90,30 @@ TEST(Correo, DeliversSubjectBodyAndEnvelopeExactly) {
         EXPECT_LE(linea.size(), 77) << linea.constData();
         for (char c : linea) EXPECT_GT(static_cast<unsigned char>(c), 0) << "8-bit byte";
         for (char c : linea) EXPECT_LT(static_cast<unsigned char>(c), 128) << "8-bit byte";
+    }
+}
+
+// Each encoded word of the subject decodes on its own to whole characters: the test server
+// refuses a word that ends inside a character. The name is shifted a byte at a time, so that
+// characters of two, three and four bytes fall across the end of a word.
+TEST(Correo, EachEncodedWordOfTheSubjectHoldsWholeCharacters) {
+    SmtpPrueba smtp;
+    ASSERT_TRUE(smtp.isValid()) << smtp.error().toStdString();
+    const QString nombre = QStringLiteral("ÁÉÍÓÚÑÜáéíóúñü").repeated(3) + QStringLiteral(" ") +
+                           QStringLiteral("€—").repeated(8) + QStringLiteral(" ") + QStringLiteral("😀").repeated(12);
+    QStringList asuntos;
+    for (int k = 0; k < 4; ++k) {
+        MensajeCorreo m = mensaje();
+        m.asunto = QStringLiteral("PEDIDO NRO:1234 {1001} ") + QString(k, u'X') + nombre;
+        asuntos << m.asunto;
+        QString error;
+        EXPECT_TRUE(EnviaCorreo(m, servidorDe(smtp), &error)) << k << ": " << error.toStdString();
+    }
+    const auto r = smtp.recibidos();
+    ASSERT_EQ(r.size(), asuntos.size());
+    for (qsizetype k = 0; k < r.size(); ++k) {
+        EXPECT_EQ(r[k].asunto, asuntos[k]);
+        EXPECT_GE(r[k].cabecera("Subject").count(QStringLiteral("=?UTF-8?B?")), 4);
     }
 }
 

@@ -62,6 +62,12 @@ TEST_F(Pedido, CartOfLinesOneTwoFourBecomesAnOrderAndItsMail) {
     // A price just below the cent as a double (22309899.999999996 ten-thousandths): the order
     // line carries it as the cart line holds it, never cut to 2230.9899.
     productos[1].prec = "2230.99";
+    // An "=" in a description and accents in the name reach the customer unchanged: the test
+    // server decodes the body strictly and each encoded word of the subject on its own. With
+    // an order number of one to three digits, the name of one of the two orders puts an
+    // accented letter across the border of two encoded words.
+    productos[2].nomb = "TORNILLO M8=41 x=20";
+    f->msClieNom = QString::fromUtf16(u"Compañía Ríos Íñíguez");
     carritoDeTres();
     const int nro = ultimoPedido().toInt() + 1;
     const QString ids = demo.value("SELECT group_concat(idca) FROM ZQW_VORN.PediItemCar WHERE maqu='TEST'");
@@ -101,7 +107,7 @@ TEST_F(Pedido, CartOfLinesOneTwoFourBecomesAnOrderAndItsMail) {
     // The mail as it arrived.
     const auto r = smtp.recibidos();
     ASSERT_EQ(r.size(), 1);
-    EXPECT_EQ(r[0].asunto, QStringLiteral("PEDIDO NRO:%1 {1001} TALLER NORTE").arg(nro));
+    EXPECT_EQ(r[0].asunto, QString::fromUtf16(u"PEDIDO NRO:%1 {1001} COMPAÑÍA RÍOS ÍÑÍGUEZ").arg(nro));
     EXPECT_EQ(r[0].de, "pedidos@distribuidora.example");
     EXPECT_EQ(r[0].para, (QStringList{"compras@tallernorte.example", "ventas@distribuidora.example"}));
     EXPECT_EQ(r[0].cabecera("To"), "compras@tallernorte.example");
@@ -118,12 +124,14 @@ TEST_F(Pedido, CartOfLinesOneTwoFourBecomesAnOrderAndItsMail) {
     EXPECT_EQ(ValNum(f->grd1->MaxMin(FilaCarrito::orde, 0, Variant(true)), true).toDouble(), 0);
     agregaLinea(1, productos[3], 1);
     f->TomaData1();
+    f->msClieNom = QString::fromUtf16(u"La Compañía Ñúñez Íñíguez");
     ui.onBox = nullptr;
     generaPedido();
     ASSERT_EQ(ui.boxes.size(), 2);
     EXPECT_EQ(ui.boxes[1].text, QStringLiteral("Pedido Generado bajo el Nro: %1").arg(nro + 1));
     EXPECT_EQ(cuenta(QStringLiteral("FROM ZQW_VORN.PediItem WHERE pedi=%1 AND orde=1 AND prod=%2").arg(nro + 1).arg(productos[3].prod)), "1");
-    EXPECT_EQ(smtp.recibidos().size(), 2);
+    ASSERT_EQ(smtp.recibidos().size(), 2);
+    EXPECT_EQ(smtp.recibidos()[1].asunto, QString::fromUtf16(u"PEDIDO NRO:%1 {1001} LA COMPAÑÍA ÑÚÑEZ ÍÑÍGUEZ").arg(nro + 1));
     EXPECT_EQ(ui.ended, 0);
 }
 

@@ -5,9 +5,13 @@
 Makes a certificate authority and a certificate for 127.0.0.1 signed by it (FOLDER/ca.pem),
 listens on a free port of 127.0.0.1 chosen by the system, prints "PORT <n>" and takes mail
 that logs in as USER with PASSWORD, for any recipient but those whose address begins
-"rechazado", which it refuses as unknown. Each message is written to FOLDER/mail-<n>.json: the
-envelope, the raw message and what Python's own mail parser reads in it (subject, headers,
-decoded body). Ends when its standard input closes, so it never outlives the test.
+"rechazado", which it refuses as unknown. Like a strict mail server, it refuses a message
+whose encoded words (RFC 2047) do not each decode on their own to whole characters, or whose
+quoted-printable body (RFC 2045) has a line over 76 characters or anything a lenient decoder
+would have to guess at, and says why in its reply. Each message taken is written to
+FOLDER/mail-<n>.json: the envelope, the raw message and what is read in it (subject and
+headers by Python's own mail parser, the body decoded strictly). Ends when its standard input
+closes, so it never outlives the test.
 """
 
 import asyncio
@@ -20,6 +24,7 @@ import ipaddress
 import json
 import logging
 import os
+import re
 import ssl
 import sys
 import threading
@@ -73,6 +78,68 @@ def make_certificates(folder):
     return cert_file, key_file
 
 
+class Refused(ValueError):
+    pass
+
+
+ESCAPE = re.compile(rb"=[0-9A-F]{2}")
+ENCODED_WORD = re.compile(r"=\?([^?\s]*)\?([^?\s]*)\?([^?\s]*)\?=")
+
+
+def strict_quoted_printable(body):
+    """The bytes of a quoted-printable body, with nothing left to a lenient decoder's guess:
+    lines of at most 76 characters, "=" only before two upper-case hex digits or as the last
+    character (a soft break), no blank at a line's end, only printable ASCII, blanks and tabs."""
+    lines = body.split(b"\r\n")
+    if lines[-1] == b"":
+        lines.pop()  # the CR LF that ends the last line
+    out = bytearray()
+    for n, line in enumerate(lines, 1):
+        def refuse(why):
+            raise Refused("quoted-printable line %d %s: %s" % (n, why, ascii(line[:100])[2:-1]))
+        if len(line) > 76:
+            refuse("is longer than 76 characters")
+        if line.endswith((b" ", b"\t")):
+            refuse("ends in a blank")
+        soft = line.endswith(b"=")
+        text = line[:-1] if soft else line
+        i = 0
+        while i < len(text):
+            if text[i] == ord("="):
+                if not ESCAPE.match(text, i):
+                    refuse("has an \"=\" at %d not followed by two upper-case hex digits" % (i + 1))
+                out.append(int(text[i + 1:i + 3], 16))
+                i += 3
+            elif text[i] in b" \t" or 33 <= text[i] <= 126:
+                out.append(text[i])
+                i += 1
+            else:
+                refuse("has the byte %d" % text[i])
+        if not soft:
+            out += b"\r\n"
+    return bytes(out)
+
+
+def check_encoded_words(name, value):
+    """Every encoded word of a header decodes on its own, as a reader may decode it: valid
+    base64 or Q, and whole characters of its charset (none split with the next word)."""
+    for word in ENCODED_WORD.finditer(value):
+        charset, encoding, text = word.groups()
+        try:
+            if len(word.group(0)) > 75:
+                raise ValueError("longer than 75 characters")
+            if encoding.upper() == "B":
+                data = base64.b64decode(text, validate=True)
+            elif encoding.upper() == "Q" and not re.search(r"=(?![0-9A-F]{2})", text):
+                data = re.sub(rb"=([0-9A-F]{2})", lambda e: bytes([int(e.group(1), 16)]),
+                              text.replace("_", " ").encode("ascii"))
+            else:
+                raise ValueError("bad encoding")
+            data.decode(charset)  # strict: a character cut at the word's end fails here
+        except (ValueError, LookupError) as e:
+            raise Refused("%s: encoded word %s does not decode on its own (%s)" % (name, word.group(0), e))
+
+
 class Handler:
     def __init__(self, folder):
         self.folder = folder
@@ -91,6 +158,14 @@ class Handler:
         if isinstance(raw, str):
             raw = raw.encode("utf-8", "surrogateescape")
         parsed = email.message_from_bytes(raw, policy=email.policy.compat32)
+        try:
+            for k, v in parsed.items():
+                check_encoded_words(k, v)
+            body = parsed.get_payload(decode=True) or b""
+            if (parsed.get("Content-Transfer-Encoding") or "").strip().lower() == "quoted-printable":
+                body = strict_quoted_printable(raw.partition(b"\r\n\r\n")[2])
+        except Refused as e:
+            return "554 5.6.0 Message refused: %s" % e
         subject = str(email.header.make_header(email.header.decode_header(parsed.get("Subject", ""))))
         record = {
             "mail_from": envelope.mail_from,
@@ -101,7 +176,7 @@ class Handler:
             "headers": [[k, v, str(email.header.make_header(email.header.decode_header(v)))]
                         for k, v in parsed.items()],
             "charset": parsed.get_content_charset(),
-            "body": base64.b64encode(parsed.get_payload(decode=True) or b"").decode(),
+            "body": base64.b64encode(body).decode(),
         }
         name = os.path.join(self.folder, "mail-%d.json" % self.count)
         with open(name + ".tmp", "w") as f:
