@@ -259,6 +259,7 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre.toStdString());
         ui.boxes.clear();
+        const DiscoQueFalla disco(c.flushRechazado ? 1 : 0);
 #ifndef _WIN32
         // A full disk: every write beyond the first bytes of a file fails.
         rlimit antes{};
@@ -269,17 +270,11 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
             poco.rlim_cur = 40;
             setrlimit(RLIMIT_FSIZE, &poco);
         }
-        {
-            const DiscoQueFalla disco(c.flushRechazado ? 1 : 0);
-            exporta(c.nombre);
-        }
+        exporta(c.nombre);
         setrlimit(RLIMIT_FSIZE, &antes);
         std::signal(SIGXFSZ, senal);
 #else
-        {
-            const DiscoQueFalla disco(c.flushRechazado ? 1 : 0);
-            exporta(c.nombre);
-        }
+        exporta(c.nombre);
 #endif
 
         ASSERT_EQ(ui.boxes.size(), 1);

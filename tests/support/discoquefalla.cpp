@@ -29,5 +29,3 @@ DiscoQueFalla::DiscoQueFalla(int desde, int hasta) {
 }
 
 DiscoQueFalla::~DiscoQueFalla() { ArchivoCompleto::fijaADisco(antes_); }
-
-int DiscoQueFalla::flushes() const { return flushes_; }

@@ -11,8 +11,6 @@ public:
     DiscoQueFalla(const DiscoQueFalla&) = delete;
     DiscoQueFalla& operator=(const DiscoQueFalla&) = delete;
 
-    int flushes() const;  // asked for so far
-
 private:
     bool (*antes_)(int);
 };
