@@ -27,13 +27,19 @@ QString printForm(long long n) {
 void GrabaError(const QString& form, const QString& paso, const KepError& e,
                 const QList<ProviderError>& cnErrors, const QString& sql, bool terminar,
                 const Variant& mostrar) {
-    // The program ends here: what its transactions wrote is undone first, so that no other
-    // program waits on their locks while the box is up.
-    if (terminar) Connection::rollbackOpenTransactions();
-
+    // What the block tells is copied before anything else runs: the callers hand in the
+    // connection's own error collection and statement, which the rollback below would empty
+    // or replace with its own.
     const QString description = e.description();
     const QString number = QString::number(e.number());
     const QString source = e.source();
+    const QList<ProviderError> errores = cnErrors;
+    const QString sentencia = sql.isEmpty() ? SQLcmd : sql;
+    const bool conErrores = !sql.isEmpty();
+
+    // The program ends here: what its transactions wrote is undone first, so that no other
+    // program waits on their locks while the box is up.
+    if (terminar) Connection::rollbackOpenTransactions();
 
     const QString when =
         Ahora().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
@@ -48,13 +54,13 @@ void GrabaError(const QString& form, const QString& paso, const KepError& e,
     block += when + QStringLiteral(" Form:") + form + QStringLiteral(" Paso:") + paso +
              QStringLiteral("   ") + crlf;
     block += description + u',' + number + u',' + source + crlf;
-    if (!sql.isEmpty()) {
-        for (const ProviderError& pe : cnErrors) {
+    if (conErrores) {
+        for (const ProviderError& pe : errores) {
             block += QStringLiteral("Ado: ") + pe.description + u',' + printForm(pe.number) + u',' +
                      pe.source + u',' + pe.sqlState + crlf;
         }
     }
-    block += (sql.isEmpty() ? SQLcmd : sql) + crlf;
+    block += sentencia + crlf;
 
     QFile log(QStringLiteral("Error.log"));
     const QByteArray bytes = toAnsi(block);

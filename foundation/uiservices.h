@@ -19,6 +19,7 @@ inline constexpr int kError = 1;          // a trapped error, logged in "Error.l
 inline constexpr int kLogFallido = 2;     // "Error.log" could not be written (no box)
 inline constexpr int kFaltaArchivo = 3;   // the configuration file or another needed file is missing
 inline constexpr int kNumeracion = 4;     // a numbering object could not draw its number
+                                          // (no window uses them)
 }  // namespace salida
 
 class UiServices {

@@ -108,13 +108,33 @@ TEST_F(KepDataTest, SecondOpenQWithoutCloseQEndsTheProgramThroughTheLogger) {
     EXPECT_TRUE(text.contains("3705"));
 }
 
+// Inside a transaction as outside one: the block keeps the database's own error on its "Ado: "
+// line, although the transaction is rolled back (and the connection's errors emptied) before
+// the block is written.
 TEST_F(KepDataTest, RejectedStatementEndsTheProgramWithTheStatementLogged) {
-    kepData k;
-    RecordsetRef rs;
-    EXPECT_THROW(k.OpenQ(rs, QStringLiteral("SELECT nada FROM Productos")), ProgramEnded);
-    const QByteArray text = errorLog();
-    EXPECT_TRUE(text.contains("SELECT nada FROM Productos"));
-    EXPECT_TRUE(text.contains("Ado: "));
+    db.exec(QStringLiteral("ZQW_VORN.db"),
+            "CREATE TRIGGER rechaza BEFORE INSERT ON PediEnca BEGIN SELECT RAISE(ABORT,'rechazado'); END;");
+    const struct {
+        bool enTransaccion;
+        QString sql;
+        const char* ado;
+    } casos[] = {
+        {false, "SELECT nada FROM Productos", "Ado: no such column: nada, 1 ,ZQW SQLite,42000\r\n"},
+        {true, "SELECT nada FROM Productos", "Ado: no such column: nada, 1 ,ZQW SQLite,42000\r\n"},
+        {false, insert(), "Ado: rechazado, 1811 ,ZQW SQLite,23000\r\n"},
+        {true, insert(), "Ado: rechazado, 1811 ,ZQW SQLite,23000\r\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql.toStdString() + (c.enTransaccion ? " in a transaction" : ""));
+        QFile::remove(QStringLiteral("Error.log"));
+        ui.boxes.clear();
+        kepData k;
+        if (c.enTransaccion) k.BeginT();
+        RecordsetRef rs;
+        EXPECT_THROW(k.OpenQ(rs, c.sql), ProgramEnded);
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_TRUE(errorLog().endsWith(c.ado + c.sql.toUtf8() + "\r\n")) << errorLog().toStdString();
+    }
 }
 
 TEST_F(KepDataTest, WithModoDebugOpenQGoesOnAfterAFailedStep) {

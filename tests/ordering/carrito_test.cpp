@@ -831,16 +831,17 @@ TEST_F(Carrito, AFailureWhileAddingLetsTheLockGoBeforeTheErrorBox) {
     const struct {
         const char* causa;
         QString prepara, deshace, enLog;
+        const char* ado;  // the database's own error line, or none
     } casos[] = {
         {"the line refused",
          "CREATE TRIGGER ZQW_VORN.rechaza BEFORE INSERT ON PediItemCar BEGIN SELECT RAISE(ABORT,'rechazado'); END",
-         "DROP TRIGGER ZQW_VORN.rechaza", "rechazado"},
+         "DROP TRIGGER ZQW_VORN.rechaza", "rechazado", "\r\nAdo: rechazado, 1811 ,ZQW SQLite,23000\r\n"},
         // A price the currency cannot hold (a REAL of 1e20 in the demo's money column).
         {"a line the cart cannot read",
          QStringLiteral("INSERT INTO ZQW_VORN.PediItemCar (fsis,maqu,clie,orde,prod,codi,nomb,cant,prec,pedi) "
                         "VALUES ('20240101 10:00:00','TEST','%1',1,%2,'X','x',1,1e20,0)")
              .arg(cliente, prodDeLista(r[1])),
-         "DELETE FROM ZQW_VORN.PediItemCar WHERE maqu='TEST'", "Overflow"},
+         "DELETE FROM ZQW_VORN.PediItemCar WHERE maqu='TEST'", "Overflow", nullptr},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.causa);
@@ -863,6 +864,7 @@ TEST_F(Carrito, AFailureWhileAddingLetsTheLockGoBeforeTheErrorBox) {
         EXPECT_EQ(ui.ended, 1);
         EXPECT_EQ(demo.value("SELECT COUNT(*) FROM ZQW_VORN.PediItemCar"), antes);
         EXPECT_TRUE(ultimoError().contains(c.enLog)) << ultimoError().toStdString();
+        esperaAdo(c.ado);
         demo.exec(c.deshace);
         reabre();
     }

@@ -363,12 +363,13 @@ TEST_F(Pedido, AFailureOnTheSecondLineLeavesNothingAndNoLockWhileItsBoxIsUp) {
         QString prepara, deshace;
         Variant cantidad;  // the second line's quantity in the cart grid, when not Empty
         const char* enLog;
+        const char* ado;  // the database's own error line, or none
     } casos[] = {
         {"a statement refused",
          "CREATE TRIGGER ZQW_VORN.rechaza BEFORE INSERT ON PediItem WHEN NEW.orde=2 "
          "BEGIN SELECT RAISE(ABORT,'rechazado'); END",
-         "DROP TRIGGER ZQW_VORN.rechaza", Variant(), "rechazado"},
-        {"a quantity no number holds", QString(), QString(), Variant("1E999"), "Paso:cmdPedi_Click"},
+         "DROP TRIGGER ZQW_VORN.rechaza", Variant(), "rechazado", "\r\nAdo: rechazado, 1811 ,ZQW SQLite,23000\r\n"},
+        {"a quantity no number holds", QString(), QString(), Variant("1E999"), "Paso:cmdPedi_Click", nullptr},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
@@ -404,6 +405,7 @@ TEST_F(Pedido, AFailureOnTheSecondLineLeavesNothingAndNoLockWhileItsBoxIsUp) {
         EXPECT_EQ(cuenta("FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND pedi=0"), "3");
         EXPECT_TRUE(smtp.recibidos().isEmpty());
         EXPECT_TRUE(ultimoError().contains(c.enLog)) << ultimoError().toStdString();
+        esperaAdo(c.ado);
         if (!c.deshace.isEmpty()) demo.exec(c.deshace);
         demo.exec("DELETE FROM ZQW_VORN.PediItemCar WHERE maqu='TEST'");
     }

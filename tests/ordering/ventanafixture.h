@@ -113,6 +113,13 @@ protected:
         const QString texto = QString::fromLatin1(log.readAll());
         return texto.mid(texto.lastIndexOf(" - ("));
     }
+    // The last block of Error.log holds the database's own error line `ado` (a whole line, its
+    // line breaks included) and no other, or no such line when `ado` is null.
+    void esperaAdo(const char* ado) const {
+        const QString bloque = ultimoError();
+        EXPECT_EQ(bloque.count(QStringLiteral("Ado: ")), ado ? 1 : 0) << bloque.toStdString();
+        EXPECT_TRUE(!ado || bloque.contains(QLatin1String(ado))) << bloque.toStdString();
+    }
 
     RelojDetenido reloj;  // "today" is one fixed day, also for a run that crosses midnight
     TempCwd cwd;

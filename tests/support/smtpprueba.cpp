@@ -48,7 +48,9 @@ SmtpPrueba::SmtpPrueba(const QString& usuario, const QString& clave) {
         return;
     }
     proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    proceso_.start(python(), {QStringLiteral(ZQW_SMTPSERVER_SCRIPT), dir_.path(), usuario, clave});
+    // Ten minutes at most, whatever happens to the test.
+    proceso_.start(python(), {QStringLiteral(ZQW_SMTPSERVER_SCRIPT), dir_.path(), usuario, clave,
+                              QStringLiteral("600")});
     if (!proceso_.waitForStarted(10000)) {
         error_ = QStringLiteral("python3 did not start: ") + proceso_.errorString();
         return;

@@ -1,6 +1,6 @@
 """An SMTP server with implicit TLS on 127.0.0.1 for the tests.
 
-    smtpserver.py FOLDER USER PASSWORD
+    smtpserver.py FOLDER USER PASSWORD [SECONDS]
 
 Makes a certificate authority and a certificate for 127.0.0.1 signed by it (FOLDER/ca.pem),
 listens on a free port of 127.0.0.1 chosen by the system, prints "PORT <n>" and takes mail
@@ -11,7 +11,8 @@ quoted-printable body (RFC 2045) has a line over 76 characters or anything a len
 would have to guess at, and says why in its reply. Each message taken is written to
 FOLDER/mail-<n>.json: the envelope, the raw message and what is read in it (subject and
 headers by Python's own mail parser, the body decoded strictly). Ends when its standard input
-closes, so it never outlives the test.
+closes, so it never outlives the test, or after SECONDS when they are given (the tests give
+them, so that a server whose test hangs does not linger either).
 """
 
 import asyncio
@@ -190,6 +191,7 @@ def main():
     warnings.simplefilter("ignore")
     logging.disable(logging.CRITICAL)
     folder, user, password = sys.argv[1], sys.argv[2].encode(), sys.argv[3].encode()
+    limit = float(sys.argv[4]) if len(sys.argv) > 4 else None
     cert_file, key_file = make_certificates(folder)
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(cert_file, key_file)
@@ -211,9 +213,13 @@ def main():
         loop.call_soon_threadsafe(loop.stop)
 
     threading.Thread(target=wait_for_end, daemon=True).start()
-    loop.call_later(600, loop.stop)  # never lingers, whatever happens to the test
+    if limit is not None:
+        loop.call_later(limit, loop.stop)
     loop.run_forever()
     server.close()
+    # The thread still reading the input would make the interpreter's own shutdown abort.
+    sys.stdout.flush()
+    os._exit(0)
 
 
 if __name__ == "__main__":
