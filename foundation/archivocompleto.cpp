@@ -116,25 +116,27 @@ bool ArchivoCompleto::abre() {
 
 bool ArchivoCompleto::escribe(const QByteArray& datos) {
     motivo_.clear();
+    Etapa etapa = Etapa::Escribir;
     int causa = 0;
     if (enSuLugar_) {
-        const bool escrito = escribeEnSuLugar(datos, causa);
-        if (!escrito) anota(Etapa::Escribir, causa, *enSuLugar_);
+        const bool escrito = escribeEnSuLugar(datos, etapa, causa);
+        if (!escrito) anota(etapa, causa, *enSuLugar_);
         enSuLugar_.reset();
         vieja_.clear();
         return escrito;
     }
     if (!temporal_) return false;
     const std::unique_ptr<QSaveFile> temporal = std::move(temporal_);
-    Etapa etapa = Etapa::Escribir;
     olvidaCausa();
     bool escrito = temporal->write(datos) == datos.size();
     if (escrito) {
         // On the disk before it takes the chosen name: the commit's own flush does not tell
         // when the disk refused it.
+        etapa = Etapa::Entregar;
         escrito = aDisco(*temporal);
     }
     if (escrito) {
+        etapa = Etapa::Escribir;
         olvidaCausa();
         escrito = temporal->commit();
         if (!escrito && temporal->error() == QFileDevice::RenameError) etapa = Etapa::Reemplazar;
@@ -146,40 +148,71 @@ bool ArchivoCompleto::escribe(const QByteArray& datos) {
 // Writes `nueva` over the open file whose bytes were `vieja_`. The part of the new content
 // beyond the old end is written first, so that a full disk shows before any old byte is
 // touched; then the rest goes over the old bytes and is handed to the disk, and only then does
-// a shorter content cut the file to its new size. On any failure every old byte and the old
-// size are put back, and `causa` is the system's reason.
-bool ArchivoCompleto::escribeEnSuLugar(const QByteArray& nueva, int& causa) {
+// a shorter content cut the file to its new size. On any failure the old bytes written over
+// and the old size are put back and handed to the disk; `etapa` is the step that failed, or
+// Restituir when the old content could not be put back whole, and `causa` the system's reason.
+bool ArchivoCompleto::escribeEnSuLugar(const QByteArray& nueva, Etapa& etapa, int& causa) {
     QFile& archivo = *enSuLugar_;
     const qint64 largoViejo = vieja_.size();
     const qint64 largoNuevo = nueva.size();
+    const qint64 comun = std::min(largoViejo, largoNuevo);
     const auto escribe = [&archivo](const QByteArray& datos, qint64 desde, qint64 largo) {
         return archivo.seek(desde) && archivo.write(datos.constData() + desde, largo) == largo;
     };
+    etapa = Etapa::Escribir;
     olvidaCausa();
     if (largoNuevo > largoViejo && !escribe(nueva, largoViejo, largoNuevo - largoViejo)) {
         causa = causaDelSistema();
-        archivo.resize(largoViejo);
+        if (!archivo.resize(largoViejo)) etapa = Etapa::Restituir;
         return false;
     }
+    // How many old bytes from the start may have been written over: only those are put back,
+    // so that a disk that is full where the new bytes stopped can still take them.
+    qint64 tocados = 0;
     olvidaCausa();
-    if (escribe(nueva, 0, std::min(largoViejo, largoNuevo)) && aDisco(archivo) &&
-        (largoNuevo >= largoViejo || (archivo.resize(largoNuevo) && aDisco(archivo))))
-        return true;
+    bool hecho = archivo.seek(0);
+    if (hecho) {
+        const qint64 escritos = archivo.write(nueva.constData(), comun);
+        tocados = std::max<qint64>(escritos, 0);
+        hecho = escritos == comun;
+    }
+    if (hecho) {
+        etapa = Etapa::Entregar;
+        hecho = aDisco(archivo);
+    }
+    if (hecho && largoNuevo < largoViejo) {
+        etapa = Etapa::Escribir;
+        tocados = largoViejo;
+        hecho = archivo.resize(largoNuevo);
+        if (hecho) {
+            etapa = Etapa::Entregar;
+            hecho = aDisco(archivo);
+        }
+    }
+    if (hecho) return true;
     causa = causaDelSistema();
-    escribe(vieja_, 0, largoViejo);
-    archivo.resize(largoViejo);
-    aDisco(archivo);
+    bool restituida = tocados == 0 || escribe(vieja_, 0, tocados);
+    restituida = archivo.resize(largoViejo) && restituida;
+    restituida = aDisco(archivo) && restituida;
+    if (!restituida) etapa = Etapa::Restituir;
     return false;
 }
 
-// Why a file could not be made or written, in the customer's words: what the file system
-// shows first (a folder by that name, a missing folder), then the system's reason, then the
-// kind of failure Qt saw.
+// Why a file could not be made or written, in the customer's words: a disk that refused the
+// writes or their restore first, then what the file system shows (a folder by that name, a
+// missing folder), then the system's reason, then the kind of failure Qt saw. A system that
+// answers "no such file" in a folder that exists (a special folder) gets the general reason.
 void ArchivoCompleto::anota(Etapa etapa, int causa, const QFileDevice& archivo) {
     const QFileInfo info(nombre_);
     const QFileInfo carpeta(info.absolutePath());
     QString motivo;
-    if (info.isDir()) {
+    if (etapa == Etapa::Restituir) {
+        motivo = QStringLiteral("Falló la escritura en el disco y la lista anterior no se pudo restituir completa.");
+    } else if (etapa == Etapa::Entregar) {
+        // Whatever the system answers: a refused flush tells its own reason (EBADF from
+        // Windows' _commit) or a code of the network or the device that no row below names.
+        motivo = QStringLiteral("Falló la escritura en el disco.");
+    } else if (info.isDir()) {
         motivo = QStringLiteral("Ya existe una carpeta con ese nombre.");
     } else if (!carpeta.isDir()) {
         motivo = QStringLiteral("La carpeta no existe.");
@@ -212,10 +245,6 @@ void ArchivoCompleto::anota(Etapa etapa, int causa, const QFileDevice& archivo) 
                 motivo = QStringLiteral("No tiene permiso para modificar ese archivo (puede ser de solo lectura).");
             else
                 motivo = QStringLiteral("No tiene permiso para crear archivos en esa carpeta.");
-            break;
-        case ENOENT:
-        case ENOTDIR:
-            motivo = QStringLiteral("La carpeta no existe.");
             break;
         case ENAMETOOLONG:
             motivo = QStringLiteral("El nombre del archivo es demasiado largo.");

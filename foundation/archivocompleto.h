@@ -13,8 +13,8 @@ class QSaveFile;
 // temporary file beside the chosen one, handed to the disk and renamed over it. In a folder
 // that takes no new files but lets the chosen file be written, it is written over that file
 // itself, whose old bytes are kept until the new ones are on the disk and put back whole on
-// any failure. Either way a failure leaves the chosen file as it was, and `motivo` says why in
-// the customer's words.
+// any failure. Either way a failure leaves the chosen file as it was (unless the disk refuses
+// putting it back too, which `motivo` then says), and `motivo` says why in the customer's words.
 class ArchivoCompleto {
 public:
     explicit ArchivoCompleto(const QString& nombre);
@@ -37,9 +37,11 @@ public:
     static ADisco fijaADisco(ADisco aDisco);
 
 private:
-    enum class Etapa { Abrir, Escribir, Reemplazar };
+    // Entregar: the disk refused the writes handed to it; Restituir: after a failure in place,
+    // the old content could not be put back whole.
+    enum class Etapa { Abrir, Escribir, Entregar, Reemplazar, Restituir };
     void anota(Etapa etapa, int causa, const QFileDevice& archivo);
-    bool escribeEnSuLugar(const QByteArray& nueva, int& causa);
+    bool escribeEnSuLugar(const QByteArray& nueva, Etapa& etapa, int& causa);
 
     QString nombre_;
     std::unique_ptr<QSaveFile> temporal_;

@@ -197,8 +197,9 @@ TEST_F(ListaPrecios, CancelEndsTheExportSilently) {
 }
 
 // Each failure is named in Spanish for what it is: a folder by that name, a missing folder, a
-// disk that refuses the list at the flush, a full disk, a folder that takes no new files, a
-// read-only file, a file another program holds.
+// disk that refuses the list at the flush (whatever code the system gives), a full disk, a
+// folder that takes no new files, a read-only file, a file another program holds, a folder
+// that exists where the system answers "no such file".
 TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     abre();
     const QString carpeta = salida.filePath("carpeta.csv");
@@ -209,13 +210,20 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
         QString nombre;
         bool discoLleno;
         QString motivo;
-        bool flushRechazado = false;  // the disk refuses the list at the flush
+        int flushRechazado = 0;  // the system's code when the disk refuses the list at the flush
     };
     std::vector<Caso> casos{{carpeta, false, QStringLiteral("Ya existe una carpeta con ese nombre.")},
                             {salida.filePath("no/existe/x.csv"), false, QStringLiteral("La carpeta no existe.")},
-                            {previo, false, QString::fromUtf16(u"Falló la escritura en el disco."), true}};
+                            {previo, false, QString::fromUtf16(u"Falló la escritura en el disco."), EIO},
+                            {previo, false, QString::fromUtf16(u"Falló la escritura en el disco."), EBADF}};
 #ifndef _WIN32
     casos.push_back({previo, true, QString::fromUtf16(u"El disco está lleno.")});
+    // A folder that exists where the system answers "no such file" for the new file (a link to
+    // a file in a missing folder): not a missing folder, the general reason in the system's words.
+    const QString conEnlace = salida.filePath("enlace");
+    ASSERT_TRUE(QDir().mkpath(conEnlace));
+    ASSERT_TRUE(QFile::link(conEnlace + "/falta/lista.csv", conEnlace + "/lista.csv"));
+    casos.push_back({conEnlace + "/lista.csv", false, QStringLiteral("No se pudo crear el archivo. (")});
     // A folder without write permission holding a read-only file and a program that runs.
     const QString cerrada = salida.filePath("cerrada");
     ASSERT_TRUE(QDir().mkpath(cerrada));
@@ -259,7 +267,7 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre.toStdString());
         ui.boxes.clear();
-        const DiscoQueFalla disco(c.flushRechazado ? 1 : 0);
+        const DiscoQueFalla disco(c.flushRechazado != 0 ? 1 : 0, 0, c.flushRechazado);
 #ifndef _WIN32
         // A full disk: every write beyond the first bytes of a file fails.
         rlimit antes{};
@@ -329,9 +337,10 @@ TEST_F(ListaPrecios, AReadOnlyFolderWithAWritableFileGetsTheListInPlace) {
 
 // The same folder on a full disk, or on a disk that refuses the flush (a failing disk, a
 // network share): a list that does not get there leaves the old one byte for byte as it was,
-// whether the new list is longer or shorter than the old; a list that fits is written. The disk
-// is full past a limit on the file's size and, where the system lets the test make one, it is a
-// small disk of its own with no room left.
+// whether the new list is longer or shorter than the old, and when the disk refuses putting
+// the old one back too the box says so; a list that fits is written. The disk is full past a
+// limit on the file's size and, where the system lets the test make one, it is a small disk of
+// its own with no room left.
 TEST_F(ListaPrecios, AListThatDoesNotFitInPlaceLeavesTheOldOneAsItWas) {
     demo.exec("UPDATE Productos SET list=1");  // the demo catalogue: a list of many pages
     abre();
@@ -347,9 +356,11 @@ TEST_F(ListaPrecios, AListThatDoesNotFitInPlaceLeavesTheOldOneAsItWas) {
         bool discoChico;
         int flushRechazado;  // the one flush the disk refuses (0: none)
         const char16_t* motivo;  // nullptr: the list fits
+        bool restitucionRechazada = false;  // the flushes after it are refused too
     };
     const char16_t* lleno = u"El disco está lleno.";
     const char16_t* falla = u"Falló la escritura en el disco.";
+    const char16_t* noRestituida = u"Falló la escritura en el disco y la lista anterior no se pudo restituir completa.";
     const std::vector<Caso> casos{
         {"longer list, full beyond the old end", m / 2, static_cast<rlim_t>(3 * m / 4), false, 0, lleno},
         {"shorter list, full within it", 2 * m, static_cast<rlim_t>(m / 2), false, 0, lleno},
@@ -358,6 +369,12 @@ TEST_F(ListaPrecios, AListThatDoesNotFitInPlaceLeavesTheOldOneAsItWas) {
         {"longer list, flush refused", m / 2, 0, false, 1, falla},
         {"shorter list, flush refused", 10 * m, 0, false, 1, falla},
         {"shorter list, flush refused once it is cut", 10 * m, 0, false, 2, falla},
+        // The old list cannot be put back whole: the disk refuses its flush too, or it is full
+        // before the old list's end once the file was cut to the new one.
+        {"shorter list, flush refused from then on", 10 * m, 0, false, 1, noRestituida, true},
+        {"longer list, flush refused from then on", m / 2, 0, false, 1, noRestituida, true},
+        {"shorter list, flush refused once it is cut, full before the old end", 10 * m,
+         static_cast<rlim_t>(5 * m), false, 2, noRestituida},
     };
     // A disk of 64 KB of its own, when the system lets the test make one.
     const QString chico = salida.filePath("chico");
@@ -400,7 +417,7 @@ TEST_F(ListaPrecios, AListThatDoesNotFitInPlaceLeavesTheOldOneAsItWas) {
                 poco.rlim_cur = c.limite;
                 setrlimit(RLIMIT_FSIZE, &poco);
             }
-            const DiscoQueFalla disco(c.flushRechazado, c.flushRechazado);
+            const DiscoQueFalla disco(c.flushRechazado, c.restitucionRechazada ? 0 : c.flushRechazado);
             exporta(lista);
             setrlimit(RLIMIT_FSIZE, &antes);
             std::signal(SIGXFSZ, senal);
@@ -415,8 +432,10 @@ TEST_F(ListaPrecios, AListThatDoesNotFitInPlaceLeavesTheOldOneAsItWas) {
             EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral("\r\n\r\n") + QString::fromUtf16(c.motivo)))
                 << ui.boxes[0].text.toStdString();
             const QByteArray queda = leeArchivo(lista);
-            EXPECT_TRUE(queda == vieja) << "the old list changed: " << vieja.size() << " bytes became "
-                                        << queda.size() << ", starting " << queda.left(40).toStdString();
+            if (c.motivo != noRestituida) {
+                EXPECT_TRUE(queda == vieja) << "the old list changed: " << vieja.size() << " bytes became "
+                                            << queda.size() << ", starting " << queda.left(40).toStdString();
+            }
         }
         EXPECT_EQ(QDir(cerrada).entryList(QDir::Files | QDir::Hidden), QStringList{"lista.csv"});
         EXPECT_TRUE(f->cmdE->isEnabled());

@@ -9,11 +9,12 @@ namespace {
 int desde_ = 0;
 int hasta_ = 0;
 int flushes_ = 0;
+int causa_ = EIO;
 
 bool falla(int) {
     ++flushes_;
     if (desde_ != 0 && flushes_ >= desde_ && (hasta_ == 0 || flushes_ <= hasta_)) {
-        errno = EIO;
+        errno = causa_;
         return false;
     }
     return true;
@@ -21,8 +22,9 @@ bool falla(int) {
 
 }  // namespace
 
-DiscoQueFalla::DiscoQueFalla(int desde, int hasta) {
+DiscoQueFalla::DiscoQueFalla(int desde, int hasta, int causa) {
     desde_ = desde;
+    causa_ = causa;
     hasta_ = hasta;
     flushes_ = 0;
     antes_ = ArchivoCompleto::fijaADisco(&falla);
