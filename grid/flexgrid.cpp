@@ -3,9 +3,12 @@
 #include "kepcontrol.h"
 #include "keperror.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QHeaderView>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -19,9 +22,35 @@ int toPixels(int twips) {
     return static_cast<int>(std::lround(twips / double(GridControl::kTwipsPerPixel)));
 }
 
+// The application's style with a narrower margin beside a cell's text: item views keep the
+// focus frame's margin plus one pixel on each side (three pixels in the usual styles), which
+// is one more than the column widths in twips leave room for; a five-digit quantity with its
+// thousands point would not show whole in a column of 600 twips. Here it is two pixels.
+class GridStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_FocusFrameHMargin && qobject_cast<const FlexGrid*>(widget)) return 1;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// One for every grid, living as long as the application.
+QStyle* sharedGridStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new GridStyle(QApplication::style()->name());
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 }  // namespace
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
+    setStyle(sharedGridStyle());
     model_->setPalette(palette());
     setModel(model_);
     verticalHeader()->hide();
