@@ -52,7 +52,10 @@ protected:
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
-        odbc = QStringLiteral("DRIVER={") + sqliteDriver() + QStringLiteral("};Database=") + file;
+        // A short busy time-out: no test here waits on another connection, and one that holds
+        // the database when it should not fails soon.
+        odbc = QStringLiteral("DRIVER={") + sqliteDriver() + QStringLiteral("};Database=") + file +
+               QStringLiteral(";Timeout=2000");
         cn.OpenOdbc(odbc);
     }
 
@@ -254,7 +257,7 @@ TEST_F(OdbcTest, ErrorsCarryTheDriversDiagnostics) {
         } catch (const KepError& e) {
             EXPECT_EQ(e.number(), kCommandError);
             ASSERT_FALSE(cn.Errors().isEmpty());
-            EXPECT_EQ(cn.Errors().first().sqlState, QLatin1String(c.state));
+            EXPECT_EQ(cn.Errors().first().sqlState.toStdString(), c.state);
             EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.message))) << e.description().toStdString();
             EXPECT_EQ(cn.Errors().first().description, e.description());
         }
