@@ -238,6 +238,7 @@ public:
     }
 
     std::unique_ptr<Cursor> run(const QString& sql, int timeoutSeconds, bool locking) {
+        if (!inTransaction_) putLevelBack();
         SQLHSTMT st = SQL_NULL_HSTMT;
         check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st), SQL_HANDLE_DBC, dbc_);
         try {
@@ -267,8 +268,10 @@ public:
 
     // A transaction meant to write runs serializable: what it reads before it writes (the cart
     // before a line is added to it) stays as it was read until it ends. The connection's own
-    // level comes back when it ends.
+    // level comes back when it ends (or, when the driver refused it then, at the next begin or
+    // statement outside a transaction).
     void begin(int isolationLevel, bool writes) override {
+        putLevelBack();
         const SQLULEN level = writes ? SQL_TXN_SERIALIZABLE : odbcIsolation(isolationLevel);
         restore_ = 0;
         if (level != 0 && level != isolation_) {
@@ -322,12 +325,20 @@ private:
         inTransaction_ = false;
         check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, attrValue(SQL_AUTOCOMMIT_ON), 0),
               SQL_HANDLE_DBC, dbc_);
-        if (restore_ != 0) {
-            // The transaction is over whatever the driver answers: a connection that stays at
-            // the stricter level only holds its locks longer, and is asked again next time.
-            if (SQL_SUCCEEDED(SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, attrValue(restore_), 0)))
-                isolation_ = restore_;
-            restore_ = 0;
+        // The transaction is over whatever the driver answers here: a connection left at the
+        // stricter level only holds its locks longer until the level is put back.
+        if (restore_ != 0) owed_ = restore_;
+        restore_ = 0;
+        putLevelBack();
+    }
+
+    // Asks again for the level a writing transaction could not give back when it ended; while
+    // the driver refuses it, it stays owed (and the connection at the level it is at).
+    void putLevelBack() {
+        if (owed_ == 0) return;
+        if (SQL_SUCCEEDED(SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, attrValue(owed_), 0))) {
+            isolation_ = owed_;
+            owed_ = 0;
         }
     }
 
@@ -337,6 +348,7 @@ private:
     bool inTransaction_ = false;
     SQLULEN isolation_ = SQL_TXN_READ_COMMITTED;  // the level the connection is at (read committed when the driver does not say)
     SQLULEN restore_ = 0;  // the level to go back to when a writing transaction ends; 0 none
+    SQLULEN owed_ = 0;     // a level to go back to that the driver refused; 0 none
 };
 
 QStringList driverNames(SQLHENV env) {

@@ -37,6 +37,7 @@ class OdbcTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString file;
+    QString odbc;  // the connection string
     Connection cn;
 
     void SetUp() override {
@@ -51,7 +52,11 @@ protected:
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
-        cn.OpenOdbc(QStringLiteral("DRIVER={") + sqliteDriver() + QStringLiteral("};Database=") + file);
+        // A short busy time-out: no test here waits on another connection, and one that holds
+        // the database when it should not fails soon.
+        odbc = QStringLiteral("DRIVER={") + sqliteDriver() + QStringLiteral("};Database=") + file +
+               QStringLiteral(";Timeout=2000");
+        cn.OpenOdbc(odbc);
     }
 
     int count() {
@@ -93,6 +98,15 @@ TEST_F(OdbcTest, InsertsAndTransactions) {
     rs.Open(QStringLiteral("INSERT INTO t (nomb) VALUES ('d')"), cn);
     cn.CommitTrans();
     EXPECT_EQ(count(), 4);
+    // A connection closed inside a transaction rolls it back and lets the database go: opened
+    // again, the row is not there and the same row can be written.
+    cn.BeginTrans();
+    rs.Open(QStringLiteral("INSERT INTO t (nomb) VALUES ('e')"), cn);
+    cn.Close();
+    cn.OpenOdbc(odbc);
+    EXPECT_EQ(count(), 4);
+    rs.Open(QStringLiteral("INSERT INTO t (nomb) VALUES ('e')"), cn);
+    EXPECT_EQ(count(), 5);
 }
 
 // Also transactions meant to write, which ask the driver for serializable and give the
@@ -155,59 +169,99 @@ QStringList driverAttributes(const QString& driver) {
 // connection asks of it is read in the driver manager's trace, set up in a driver configuration
 // of the test's own for a process of its own (the driver manager keeps the trace setting it read
 // for a while). A transaction meant to write asks for serializable, and the connection's own
-// level (read committed) is asked for again when it ends, by a commit or a rollback.
+// level (read committed) is asked for again when it ends, by a commit or a rollback. This driver
+// takes every level; a refusal of the level given back is made by the process (REFUSE): the
+// level is then asked for again at the next chance, a statement outside a transaction or the
+// next begin, and the next writing transaction asks for serializable and gives the level back
+// as the first did.
 TEST_F(OdbcTest, AWritingTransactionAsksForSerializableAndGivesTheLevelBack) {
     const QString driver = sqliteDriver();
     const QStringList attributes = driverAttributes(driver);
     ASSERT_FALSE(attributes.isEmpty());
-    QTemporaryDir config;
-    const QString trace = config.filePath(QStringLiteral("trace.log"));
-    QFile ini(config.filePath(QStringLiteral("odbcinst.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QFile::encodeName("[ODBC]\nTrace=Yes\nTraceFile=" + trace + "\n\n[" + driver + "]\n" +
-                                attributes.join(u'\n') + u'\n'));
-    ini.close();
+    const struct {
+        const char* name;
+        QStringList steps;
+        QList<qulonglong> asked;  // the levels that reached the driver manager, in order
+        const char* refused;      // what the process refused
+        int rows;
+    } cases[] = {
+        {"given back by a commit and a rollback",
+         {"BEGIN", "COMMIT", "WRITES", "BEGIN", "INSERT INTO t (nomb) VALUES ('c')", "COMMIT", "BEGIN",
+          "ROLLBACK"},
+         {SQL_TXN_READ_COMMITTED, SQL_TXN_SERIALIZABLE, SQL_TXN_READ_COMMITTED, SQL_TXN_SERIALIZABLE,
+          SQL_TXN_READ_COMMITTED},
+         "",
+         3},
+        {"refused, then put back at the next statement and at the next begin",
+         {"BEGIN", "COMMIT", "WRITES", "BEGIN", "INSERT INTO t (nomb) VALUES ('f')", "REFUSE", "COMMIT",
+          "SELECT 1", "BEGIN", "INSERT INTO t (nomb) VALUES ('g')", "REFUSE", "ROLLBACK", "BEGIN",
+          "INSERT INTO t (nomb) VALUES ('h')", "COMMIT"},
+         {SQL_TXN_READ_COMMITTED, SQL_TXN_SERIALIZABLE, SQL_TXN_READ_COMMITTED, SQL_TXN_SERIALIZABLE,
+          SQL_TXN_READ_COMMITTED, SQL_TXN_SERIALIZABLE, SQL_TXN_READ_COMMITTED},
+         "refused 2\nrefused 2\n",
+         5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir config;
+        const QString trace = config.filePath(QStringLiteral("trace.log"));
+        QFile ini(config.filePath(QStringLiteral("odbcinst.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QFile::encodeName("[ODBC]\nTrace=Yes\nTraceFile=" + trace + "\n\n[" + driver + "]\n" +
+                                    attributes.join(u'\n') + u'\n'));
+        ini.close();
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ODBCSYSINI"), config.path());
-    environment.remove(QStringLiteral("ODBCINSTINI"));
-    QProcess transactions;
-    transactions.setProcessEnvironment(environment);
-    transactions.start(QStringLiteral(ZQW_TRANSACCIONES_ODBC),
-                       {QStringLiteral("DRIVER={") + driver + QStringLiteral("};Database=") + file,
-                        QStringLiteral("BEGIN"), QStringLiteral("COMMIT"), QStringLiteral("WRITES"),
-                        QStringLiteral("BEGIN"), QStringLiteral("INSERT INTO t (nomb) VALUES ('c')"),
-                        QStringLiteral("COMMIT"), QStringLiteral("BEGIN"), QStringLiteral("ROLLBACK")});
-    ASSERT_TRUE(transactions.waitForFinished(60000));
-    EXPECT_EQ(transactions.exitCode(), 0) << transactions.readAllStandardError().toStdString();
-    EXPECT_EQ(count(), 3);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ODBCSYSINI"), config.path());
+        environment.remove(QStringLiteral("ODBCINSTINI"));
+        QProcess transactions;
+        transactions.setProcessEnvironment(environment);
+        transactions.start(QStringLiteral(ZQW_TRANSACCIONES_ODBC),
+                           QStringList{QStringLiteral("DRIVER={") + driver + QStringLiteral("};Database=") + file} +
+                               c.steps);
+        ASSERT_TRUE(transactions.waitForFinished(60000));
+        EXPECT_EQ(transactions.exitCode(), 0) << transactions.readAllStandardError().toStdString();
+        EXPECT_EQ(transactions.readAllStandardOutput().toStdString(), c.refused);
+        EXPECT_EQ(count(), c.rows);
 
-    QFile log(trace);
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    static const QRegularExpression asking(QStringLiteral(
-        "\\[SQLSetConnectAttrW?\\.c\\]\\[\\d+\\]\\s*Entry:\\s*Connection = \\S+\\s*"
-        "Attribute = SQL_ATTR_TXN_ISOLATION\\s*Value = 0x([0-9a-fA-F]+)"));
-    QList<qulonglong> asked;
-    for (const QRegularExpressionMatch& m : asking.globalMatch(QString::fromLocal8Bit(log.readAll())))
-        asked << m.captured(1).toULongLong(nullptr, 16);
-    const QList<qulonglong> expected = {SQL_TXN_READ_COMMITTED, SQL_TXN_SERIALIZABLE, SQL_TXN_READ_COMMITTED,
-                                        SQL_TXN_SERIALIZABLE, SQL_TXN_READ_COMMITTED};
-    EXPECT_EQ(asked, expected);
+        QFile log(trace);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        static const QRegularExpression asking(QStringLiteral(
+            "\\[SQLSetConnectAttrW?\\.c\\]\\[\\d+\\]\\s*Entry:\\s*Connection = \\S+\\s*"
+            "Attribute = SQL_ATTR_TXN_ISOLATION\\s*Value = 0x([0-9a-fA-F]+)"));
+        QList<qulonglong> asked;
+        for (const QRegularExpressionMatch& m : asking.globalMatch(QString::fromLocal8Bit(log.readAll())))
+            asked << m.captured(1).toULongLong(nullptr, 16);
+        EXPECT_EQ(asked, c.asked);
+    }
 }
 #endif
 
+// A refused statement raises the driver's own error for it (its state and message), not that
+// of a later call on the same statement (the driver manager's "function sequence error").
 TEST_F(OdbcTest, ErrorsCarryTheDriversDiagnostics) {
-    Recordset rs;
-    try {
-        rs.Open(QStringLiteral("SELEC 1"), cn);
-        FAIL();
-    } catch (const KepError& e) {
-        EXPECT_EQ(e.number(), kCommandError);
-        ASSERT_FALSE(cn.Errors().isEmpty());
-        EXPECT_FALSE(cn.Errors().first().sqlState.isEmpty());
-        EXPECT_EQ(cn.Errors().first().description, e.description());
+    const struct {
+        const char* sql;
+        const char* state;
+        const char* message;
+    } cases[] = {
+        {"SELEC 1", "HY000", "near \"SELEC\": syntax error"},
+        {"INSERT INTO t (nomb) VALUES ('b')", "HY000", "UNIQUE constraint failed: t.nomb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        Recordset rs;
+        try {
+            rs.Open(QString::fromUtf8(c.sql), cn);
+            ADD_FAILURE() << "no error";
+        } catch (const KepError& e) {
+            EXPECT_EQ(e.number(), kCommandError);
+            ASSERT_FALSE(cn.Errors().isEmpty());
+            EXPECT_EQ(cn.Errors().first().sqlState.toStdString(), c.state);
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.message))) << e.description().toStdString();
+            EXPECT_EQ(cn.Errors().first().description, e.description());
+        }
     }
-    EXPECT_THROW(rs.Open(QStringLiteral("INSERT INTO t (nomb) VALUES ('b')"), cn), KepError);
     EXPECT_EQ(count(), 2);
 }
 

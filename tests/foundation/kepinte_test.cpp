@@ -406,6 +406,24 @@ TEST_F(ReintentoTest, AnIntegrityViolationOnEveryTry) {
     EXPECT_EQ(internoK(7, u"a"_qs), QStringList{u"1:8"_qs});
 }
 
+// One collision, then the draw goes through: the try is repeated and the number comes out,
+// the program goes on. The collision is the integrity violation above, raised only while the
+// draw's connection has changed no row: the failed try's change to the counter stays counted
+// in the connection's total_changes() after its rollback (RAISE(FAIL) keeps the statement's
+// change until then), so the second try is let through. The draw's connection is a new one:
+// this test's database has had no other.
+TEST_F(ReintentoTest, ACollisionOnceIsRepeatedAndTheDrawGetsItsNumber) {
+    db.exec(QStringLiteral("INSERT INTO Interno VALUES (7,1,8);"
+                           "CREATE TRIGGER retenidoUnaVez AFTER UPDATE ON Interno WHEN total_changes() = 0 "
+                           "BEGIN SELECT RAISE(FAIL, 'fila retenida'); END;"));
+    int n = 0;
+    EXPECT_NO_THROW(n = usa(7));
+    EXPECT_EQ(n, 8);
+    EXPECT_EQ(interno(7), QStringList{u"1:9"_qs});
+    EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxes.value(0).text.toStdString();
+    EXPECT_EQ(ui.ended, 0);
+}
+
 TEST_F(ReintentoTest, TheProvidersUnspecifiedFailureOnEveryTry) {
     // A damaged table: every read of it fails with the provider's unspecified failure.
     const int pageSize = db.value(QStringLiteral("PRAGMA page_size")).toInt();

@@ -44,6 +44,24 @@ TEST(Utiles, CifraRoundTripsAndIsPrintable) {
     EXPECT_NE(utiles().Cifra("abc"), utiles().Cifra("abd"));
 }
 
+// The stored form is what the customers' passwords in the database, the remembered logins in
+// the registry and the passwords of the configuration file and the parameter table already
+// hold: a change of it would lock every one of them out. Pinned for a short text and for one
+// longer than the key, with letters outside ASCII.
+TEST(Utiles, CifraKeepsTheStoredForm) {
+    const struct {
+        QString plain;
+        const char* stored;
+    } cases[] = {
+        {"demo", "Z0FE1C3E5DF"},
+        {"Contraseña Ñandú", "Z28EBC0FEA48D6263AD37C9E31C6943902EA33F91"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(utiles().Cifra(c.plain).toStdString(), c.stored) << c.plain.toStdString();
+        EXPECT_EQ(utiles().Descifra(QString::fromLatin1(c.stored)), c.plain);
+    }
+}
+
 TEST(Utiles, DescifraOfPlainTextReturnsIt) {
     for (const QString& t :
          QStringList{"", "plain", "Z", "Z12", "ZABCD", "Zxyz12", "ZFFFFFFFF", u"ñ"_qs})

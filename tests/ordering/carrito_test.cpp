@@ -330,12 +330,15 @@ TEST_F(Carrito, PastedJunkNegativeAndFractionalQuantities) {
         EXPECT_EQ(cantidadGuardada(1), c.guardada);
         EXPECT_EQ(celdaCarrito(1, 2), c.celda.isEmpty() ? QString::number(c.guardada) : c.celda);
     }
-    // A minus typed in front of the quantity is refused like a zero.
-    clic(cart(), 2, 2);
-    escribe("-3");
-    tecla(Qt::Key_Return);
-    EXPECT_EQ(cantidadGuardada(2), 2);
-    EXPECT_EQ(celdaCarrito(2, 2), "2");
+    // A minus typed in front of the quantity is refused like a zero, down to -1.
+    for (const char* negativa : {"-3", "-1"}) {
+        SCOPED_TRACE(negativa);
+        clic(cart(), 2, 2);
+        escribe(QString::fromLatin1(negativa));
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(cantidadGuardada(2), 2);
+        EXPECT_EQ(celdaCarrito(2, 2), "2");
+    }
     EXPECT_EQ(filasTabla(), 2);
     EXPECT_TRUE(ui.boxes.isEmpty());
 }
