@@ -161,16 +161,14 @@ bool ArchivoCompleto::escribeEnSuLugar(const QByteArray& nueva, Etapa& etapa, in
     };
     etapa = Etapa::Escribir;
     olvidaCausa();
-    if (largoNuevo > largoViejo && !escribe(nueva, largoViejo, largoNuevo - largoViejo)) {
-        causa = causaDelSistema();
-        if (!archivo.resize(largoViejo)) etapa = Etapa::Restituir;
-        return false;
-    }
+    bool hecho = largoNuevo <= largoViejo || escribe(nueva, largoViejo, largoNuevo - largoViejo);
     // How many old bytes from the start may have been written over: only those are put back,
     // so that a disk that is full where the new bytes stopped can still take them.
     qint64 tocados = 0;
-    olvidaCausa();
-    bool hecho = archivo.seek(0);
+    if (hecho) {
+        olvidaCausa();
+        hecho = archivo.seek(0);
+    }
     if (hecho) {
         const qint64 escritos = archivo.write(nueva.constData(), comun);
         tocados = std::max<qint64>(escritos, 0);
