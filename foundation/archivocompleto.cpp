@@ -12,6 +12,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -44,6 +45,7 @@ int causaDelSistema() {
         return ENOENT;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_QUOTA_EXCEEDED:
         return ENOSPC;
     case ERROR_WRITE_PROTECT:
         return EROFS;
@@ -63,6 +65,37 @@ void olvidaCausa() {
     errno = 0;
 #ifdef _WIN32
     SetLastError(0);
+#endif
+}
+
+// A full disk or a used-up quota (on a network share too), as the system names them.
+bool discoLleno(int causa) {
+#ifdef EDQUOT
+    if (causa == EDQUOT) return true;
+#endif
+    return causa == ENOSPC;
+}
+
+// True only when the system says the folder is missing: a folder it may not look up (behind a
+// parent folder the user may not open) is not a missing one.
+bool carpetaFalta(const QString& carpeta) {
+#ifndef _WIN32
+    struct stat datos {};
+    if (::stat(QFile::encodeName(carpeta).constData(), &datos) == 0) return !S_ISDIR(datos.st_mode);
+    return errno == ENOENT || errno == ENOTDIR;
+#else
+    const DWORD atributos = GetFileAttributesW(reinterpret_cast<const wchar_t*>(carpeta.utf16()));
+    if (atributos != INVALID_FILE_ATTRIBUTES) return (atributos & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_DRIVE:
+        return true;
+    default:
+        return false;
+    }
 #endif
 }
 
@@ -199,28 +232,27 @@ bool ArchivoCompleto::escribeEnSuLugar(const QByteArray& nueva, Etapa& etapa, in
 // Why a file could not be made or written, in the customer's words: a disk that refused the
 // writes or their restore first, then what the file system shows (a folder by that name, a
 // missing folder), then the system's reason, then the kind of failure Qt saw. A system that
-// answers "no such file" in a folder that exists (a special folder) gets the general reason.
+// answers "no such file" in a folder that exists (a special folder) gets the general reason;
+// one that may not even look the folder up (a parent the user may not open) refused it.
 void ArchivoCompleto::anota(Etapa etapa, int causa, const QFileDevice& archivo) {
     const QFileInfo info(nombre_);
-    const QFileInfo carpeta(info.absolutePath());
     QString motivo;
     if (etapa == Etapa::Restituir) {
         motivo = QStringLiteral("Falló la escritura en el disco y la lista anterior no se pudo restituir completa.");
     } else if (etapa == Etapa::Entregar) {
-        // Whatever the system answers: a refused flush tells its own reason (EBADF from
-        // Windows' _commit) or a code of the network or the device that no row below names.
-        motivo = QStringLiteral("Falló la escritura en el disco.");
+        // A full disk or quota (a network share's too), or else the disk's failure whatever the
+        // system answers: a refused flush tells its own reason (EBADF from Windows' _commit) or
+        // a code of the network or the device that no row below names.
+        motivo = discoLleno(causa) ? QStringLiteral("El disco está lleno.")
+                                   : QStringLiteral("Falló la escritura en el disco.");
     } else if (info.isDir()) {
         motivo = QStringLiteral("Ya existe una carpeta con ese nombre.");
-    } else if (!carpeta.isDir()) {
+    } else if (carpetaFalta(info.absolutePath())) {
         motivo = QStringLiteral("La carpeta no existe.");
     } else {
-        switch (causa) {
+        switch (discoLleno(causa) ? ENOSPC : causa) {
         case ENOSPC:
         case EFBIG:
-#ifdef EDQUOT
-        case EDQUOT:
-#endif
             motivo = QStringLiteral("El disco está lleno.");
             break;
         case EROFS:

@@ -14,7 +14,10 @@
 #include "discoquefalla.h"
 #include "permisos.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
+#include <optional>
 #include <vector>
 #ifndef _WIN32
 #include <fcntl.h>
@@ -33,6 +36,7 @@ QByteArray contenido(const char* linea, qint64 largo) {
 TEST(ArchivoCompleto, ADiskThatRefusesTheFlushLeavesTheOldFileWhole) {
     QTemporaryDir dir;
     const char* falla = "Falló la escritura en el disco.";
+    const char* lleno = "El disco está lleno.";
     // The disk refuses the flush of the restored old bytes too.
     const char* noRestituida = "Falló la escritura en el disco y la lista anterior no se pudo restituir completa.";
     struct Caso {
@@ -58,6 +62,13 @@ TEST(ArchivoCompleto, ADiskThatRefusesTheFlushLeavesTheOldFileWhole) {
         // answers EBADF, a network name gone a code no other reason names.
         {"beside it, refused with EBADF", false, 40000, 9000, 1, 0, falla, EBADF},
         {"in place, refused with ENOENT", true, 40000, 9000, 1, 1, falla, ENOENT},
+        // Except a full disk or a used-up quota (a full network share), which says so.
+        {"beside it, refused with ENOSPC", false, 40000, 9000, 1, 0, lleno, ENOSPC},
+        {"in place, refused with ENOSPC", true, 40000, 9000, 1, 1, lleno, ENOSPC},
+#ifdef EDQUOT
+        {"beside it, refused with EDQUOT", false, 40000, 9000, 1, 0, lleno, EDQUOT},
+        {"in place, longer, refused with EDQUOT", true, 9000, 40000, 1, 1, lleno, EDQUOT},
+#endif
     };
     const bool cerradas = PermisosComunes().validos();
     for (const Caso& c : casos) {
@@ -92,7 +103,7 @@ TEST(ArchivoCompleto, ADiskThatRefusesTheFlushLeavesTheOldFileWhole) {
             EXPECT_FALSE(escrito);
             EXPECT_EQ(motivo.toStdString(), c.motivo);
         }
-        if (c.motivo == falla) {
+        if (c.motivo && c.motivo != noRestituida) {
             const QByteArray queda = leeArchivo(nombre);
             EXPECT_TRUE(queda == vieja) << "the old file changed: " << vieja.size() << " bytes became "
                                         << queda.size() << ", starting " << queda.left(40).toStdString();
@@ -109,6 +120,7 @@ TEST(ArchivoCompleto, WhatCannotBeOpenedSaysWhyAndAnUnwrittenFileStaysAsItWas) {
     struct Caso {
         QString nombre;
         const char* motivo;  // how the reason starts
+        bool comoUsuario = false;  // opened without the superuser's rights over permissions
     };
     std::vector<Caso> casos{{dir.filePath("no/existe/x.csv"), "La carpeta no existe."}};
 #ifndef _WIN32
@@ -120,13 +132,27 @@ TEST(ArchivoCompleto, WhatCannotBeOpenedSaysWhyAndAnUnwrittenFileStaysAsItWas) {
     if (fd >= 0) ::close(fd);
     ASSERT_TRUE(QFile::link(dir.filePath("falta/lista.csv"), dir.filePath("enlace.csv")));
     casos.push_back({dir.filePath("enlace.csv"), "No se pudo crear el archivo."});
+    // A folder that exists behind one the user may not open: the system refuses the new file
+    // and the look-up of the folder alike, a matter of permission, not a missing folder.
+    const QString cerrojo = dir.filePath("cerrojo");
+    ASSERT_TRUE(QDir().mkpath(cerrojo + "/dentro"));
+    QFile::setPermissions(cerrojo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (PermisosComunes().validos())
+        casos.push_back({cerrojo + "/dentro/lista.csv", "No tiene permiso para crear archivos en esa carpeta.", true});
 #endif
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre.toStdString());
+        std::optional<PermisosComunes> permisos;
+        if (c.comoUsuario) permisos.emplace();
         ArchivoCompleto archivo(c.nombre);
         EXPECT_FALSE(archivo.abre());
         EXPECT_TRUE(archivo.motivo().startsWith(QString::fromUtf8(c.motivo))) << archivo.motivo().toStdString();
     }
+#ifndef _WIN32
+    QFile::setPermissions(cerrojo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(QFileInfo(cerrojo + "/dentro").isDir());
+    EXPECT_TRUE(QDir(cerrojo + "/dentro").isEmpty());
+#endif
     const QString previo = dir.filePath("previo.csv");
     ASSERT_TRUE(escribeArchivo(previo, "ANTERIOR\r\n"));
     {

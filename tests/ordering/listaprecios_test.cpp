@@ -197,9 +197,10 @@ TEST_F(ListaPrecios, CancelEndsTheExportSilently) {
 }
 
 // Each failure is named in Spanish for what it is: a folder by that name, a missing folder, a
-// disk that refuses the list at the flush (whatever code the system gives), a full disk, a
-// folder that takes no new files, a read-only file, a file another program holds, a folder
-// that exists where the system answers "no such file".
+// disk that refuses the list at the flush (whatever code the system gives, but for a full disk
+// or quota), a full disk, a folder that takes no new files, a folder behind one the customer may
+// not open, a read-only file, a file another program holds, a folder that exists where the
+// system answers "no such file".
 TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     abre();
     const QString carpeta = salida.filePath("carpeta.csv");
@@ -215,7 +216,12 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     std::vector<Caso> casos{{carpeta, false, QStringLiteral("Ya existe una carpeta con ese nombre.")},
                             {salida.filePath("no/existe/x.csv"), false, QStringLiteral("La carpeta no existe.")},
                             {previo, false, QString::fromUtf16(u"Falló la escritura en el disco."), EIO},
-                            {previo, false, QString::fromUtf16(u"Falló la escritura en el disco."), EBADF}};
+                            {previo, false, QString::fromUtf16(u"Falló la escritura en el disco."), EBADF},
+                            // A full disk or quota seen only at the flush (a full network share).
+                            {previo, false, QString::fromUtf16(u"El disco está lleno."), ENOSPC}};
+#ifdef EDQUOT
+    casos.push_back({previo, false, QString::fromUtf16(u"El disco está lleno."), EDQUOT});
+#endif
 #ifndef _WIN32
     casos.push_back({previo, true, QString::fromUtf16(u"El disco está lleno.")});
     // A folder that exists where the system answers "no such file" for the new file (a link to
@@ -246,10 +252,16 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     const uid_t otro = 65534;  // nobody
     const bool deOtro = ::chown(QFile::encodeName(ajeno).constData(), otro, otro) == 0 &&
                         ::chown(QFile::encodeName(pegajosa).constData(), otro, otro) == 0;
+    // A folder behind one the customer may not open: a matter of permission, not a missing folder.
+    const QString cerrojo = salida.filePath("cerrojo");
+    ASSERT_TRUE(QDir().mkpath(cerrojo + "/dentro"));
+    QFile::setPermissions(cerrojo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // The superuser's rights to pass over permissions are left aside meanwhile.
     const PermisosComunes permisos;
     if (permisos.validos()) {
         casos.push_back({cerrada + "/x.csv", false, QStringLiteral("No tiene permiso para crear archivos en esa carpeta.")});
+        casos.push_back({cerrojo + "/dentro/x.csv", false,
+                         QStringLiteral("No tiene permiso para crear archivos en esa carpeta.")});
         casos.push_back({soloLectura, false, QStringLiteral("No tiene permiso para modificar ese archivo")});
     }
     // A program that runs cannot be written over (where the system says so); it is written
@@ -300,6 +312,8 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     programa.kill();
     programa.waitForFinished();
     QFile::setPermissions(cerrada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(cerrojo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(QDir(cerrojo + "/dentro").isEmpty());
     EXPECT_EQ(leeArchivo(soloLectura), QByteArray("ANTERIOR\r\n"));
     EXPECT_EQ(leeArchivo(ajeno), QByteArray("ANTERIOR\r\n"));
 #endif
