@@ -3,8 +3,8 @@
 // same translated statements straight through sqlite3. The difference is the database
 // layer's own cost (connection, translation, typed values).
 //
-// The catalogue is made once by the demo maker in $ZQW_BENCH_FOLDER (default: a folder in the
-// temporary directory) and kept for later runs.
+// The catalogue is made once by the demo maker in a folder of its own inside $ZQW_BENCH_FOLDER
+// (default: the temporary folder) and kept for later runs.
 #include "benchcatalogue.h"
 #include "db/sqlitefunctions.h"
 #include "db/tsqltranslator.h"
@@ -233,6 +233,7 @@ BENCHMARK_CAPTURE(BM_Sqlite, list100_connection_per_run, true, true)->Unit(bench
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (!ensureCatalogue()) return 1;  // made before the first timing; the reason is printed
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -8,7 +8,7 @@
 //   Tecla      one keystroke, count and list up to the painted grid;
 //   HayMas     "Hay más" loading a search of about 20,000 rows into the painted grid.
 //
-// The catalogue is built once into $ZQW_BENCH_FOLDER (see benchcatalogue.h) and reused. The
+// The catalogue is built once inside $ZQW_BENCH_FOLDER (see benchcatalogue.h) and reused. The
 // machine may be shared: run with --benchmark_repetitions and compare medians.
 
 #include "benchventana.h"

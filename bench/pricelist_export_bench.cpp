@@ -9,7 +9,7 @@
 // above where it stood before the export (flat in the number of rows when the file is written
 // straight from the recordset).
 //
-// The catalogue is built once into $ZQW_BENCH_FOLDER (see benchcatalogue.h) and reused.
+// The catalogue is built once inside $ZQW_BENCH_FOLDER (see benchcatalogue.h) and reused.
 
 #include "benchventana.h"
 #include "fVorn.h"
