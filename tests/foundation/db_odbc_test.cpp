@@ -200,6 +200,12 @@ TEST_F(OdbcTest, AWritingTransactionAsksForSerializableAndGivesTheLevelBack) {
           SQL_TXN_READ_COMMITTED, SQL_TXN_SERIALIZABLE, SQL_TXN_READ_COMMITTED},
          "refused 2\nrefused 2\n",
          5},
+        {"refused, then put back by a statement with no begin after it",
+         {"BEGIN", "COMMIT", "WRITES", "BEGIN", "INSERT INTO t (nomb) VALUES ('i')", "REFUSE", "COMMIT",
+          "SELECT 1"},
+         {SQL_TXN_READ_COMMITTED, SQL_TXN_SERIALIZABLE, SQL_TXN_READ_COMMITTED},
+         "refused 2\n",
+         6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

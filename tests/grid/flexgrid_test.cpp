@@ -158,7 +158,8 @@ TEST(FlexGrid, SizesInTwips) {
 }
 
 // Fewer rows pull the cursor onto the last row without notifying the owner, and leave the view
-// where it was scrolled, also when the view had the cursor's cell as its current cell.
+// where it was scrolled, also when the view had the cursor's cell as its current cell. The
+// view's current cell follows the cursor, down to the first data row.
 TEST(FlexGrid, RowsShrinkKeepsTheCursorInside) {
     FlexGrid g;
     g.SetCols(2);
@@ -172,12 +173,19 @@ TEST(FlexGrid, RowsShrinkKeepsTheCursorInside) {
 
     QStringList events;
     recordMoves(g, events);
-    g.SetRows(9);
-    QApplication::processEvents();
-    EXPECT_EQ(g.Row(), 8);
-    EXPECT_EQ(g.TopRow(), 1);
-    EXPECT_EQ(g.currentIndex().row(), 7);
-    EXPECT_EQ(events, QStringList());
+    const struct {
+        int rows;
+        int row;
+    } shrinks[] = {{9, 8}, {2, 1}};  // 2: the title row and the first data row
+    for (const auto& s : shrinks) {
+        SCOPED_TRACE(s.rows);
+        g.SetRows(s.rows);
+        QApplication::processEvents();
+        EXPECT_EQ(g.Row(), s.row);
+        EXPECT_EQ(g.TopRow(), 1);
+        EXPECT_EQ(g.currentIndex().row(), s.row - 1);
+        EXPECT_EQ(events, QStringList());
+    }
 
     g.hide();  // the same while hidden, and nothing scrolls when it is shown again
     g.SetRows(40);

@@ -32,8 +32,12 @@ TEST_F(VentanaPrincipal, AfterTheLoginShowsTheFirstHundredProducts) {
     EXPECT_EQ(ui.ended, 0);
 }
 
+// The keyboard focus stays in the box while the list refills: the customer's next keys go on
+// into it.
 TEST_F(VentanaPrincipal, EachSearchBoxFiltersItsColumn) {
     abre();
+    QApplication::setActiveWindow(f.get());
+    vacia();
     const auto fila = demo.query("SELECT p.codi,p.nomb,a.nomb,p.coem " + kDesde +
                                  " AND a.nomb IS NOT NULL AND p.coem<>'' ORDER BY p.prod LIMIT 1");
     ASSERT_EQ(fila.size(), 1);
@@ -60,6 +64,9 @@ TEST_F(VentanaPrincipal, EachSearchBoxFiltersItsColumn) {
             ASSERT_TRUE(celda(r, c.colGrilla).contains(c.texto, Qt::CaseInsensitive)) << r;
         vacia();
         EXPECT_EQ(f->msg[0]->TopRow(), 1);  // a new list is shown from its first row
+        const QWidget* foco = QApplication::focusWidget();
+        EXPECT_EQ(foco, f->txtBus[c.caja]->editor())
+            << (foco ? foco->metaObject()->className() : "no widget");
     }
 }
 
