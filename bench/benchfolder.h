@@ -73,8 +73,8 @@ QString benchFolderMadeWhole(const QString& parent, const QString& name, const Q
     QLockFile lock(folder + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);  // only a dead process's lock is stale, however long a making takes
     if (!lock.lock()) {
-        std::fprintf(stderr, "%s: cannot take the lock (%d)\n", qPrintable(QDir::toNativeSeparators(lock.fileName())),
-                     int(lock.error()));
+        std::fprintf(stderr, "%s: cannot take the lock%s\n", qPrintable(QDir::toNativeSeparators(lock.fileName())),
+                     lock.error() == QLockFile::PermissionError ? ": no permission to write in that folder" : "");
         return QString();
     }
     const QFileInfo info(folder);
