@@ -72,10 +72,25 @@ QString benchFolderMadeWhole(const QString& parent, const QString& name, const Q
     const QString making = folder + QStringLiteral(".making");
     QLockFile lock(folder + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);  // only a dead process's lock is stale, however long a making takes
-    if (!lock.lock()) {
-        std::fprintf(stderr, "%s: cannot take the lock%s\n", qPrintable(QDir::toNativeSeparators(lock.fileName())),
-                     lock.error() == QLockFile::PermissionError ? ": no permission to write in that folder" : "");
-        return QString();
+    // Waits while another benchmark holds the lock; a file by its name that is no lock (read
+    // three times a second apart, not just while its holder writes it) is someone else's.
+    for (int noLock = 0, told = 0; !lock.tryLock(1000);) {
+        if (lock.error() != QLockFile::LockFailedError) {
+            std::fprintf(stderr, "%s: cannot take the lock%s\n", qPrintable(QDir::toNativeSeparators(lock.fileName())),
+                         lock.error() == QLockFile::PermissionError ? ": no permission to write in that folder" : "");
+            return QString();
+        }
+        qint64 pid = 0;
+        QString host, app;
+        if (!lock.getLockInfo(&pid, &host, &app)) {
+            if (++noLock == 3) {
+                refuse(lock.fileName());
+                return QString();
+            }
+        } else if (!told++) {
+            std::fprintf(stderr, "waiting for %s (process %lld), which holds %s\n", qPrintable(app), pid,
+                         qPrintable(QDir::toNativeSeparators(lock.fileName())));
+        }
     }
     const QFileInfo info(folder);
     if (info.isDir() && !info.isSymLink() && QFileInfo::exists(QDir(folder).filePath(kWhole))) {

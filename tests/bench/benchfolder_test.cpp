@@ -84,6 +84,7 @@ TEST(CarpetaDeMedicion, WhatHoldsItsNamesWithoutBeingItsOwnIsLeftAsItWas) {
         Caso{"a file by the catalogue's name", kNombre, false},
         Caso{"a folder by the making's name", kNombre + ".making", true},
         Caso{"a file by the making's name", kNombre + ".making", false},
+        Caso{"a file by the lock's name", kNombre + ".lock", false},
 #ifndef _WIN32
         Caso{"a link by the catalogue's name", kNombre, true, true},
 #endif
