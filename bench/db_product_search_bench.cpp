@@ -27,8 +27,6 @@ namespace {
 
 QString folder() { return benchCatalogue(); }
 
-bool ensureCatalogue() { return !benchCatalogue().isEmpty(); }
-
 QString filter() {
     QString w;
     AgregaCond(w, QStringLiteral("ISNULL(p.prec,0)<>0 AND p.acti=1 AND ISNULL(p.list,0)=1"), QStringLiteral("Where"),
@@ -70,10 +68,6 @@ void setConnectionString() {
 
 // "Hay más" on the whole catalogue: 50,000 rows of the list through GetRows.
 void BM_KepDataRows50000(benchmark::State& state) {
-    if (!ensureCatalogue()) {
-        state.SkipWithError("no catalogue");
-        return;
-    }
     setConnectionString();
     const QString sql = listQuery(QStringLiteral("50000"), false);
     for (auto _ : state) {
@@ -110,10 +104,6 @@ void BM_SqliteRows50000(benchmark::State& state) {
 // With `newText`, each run's statement differs (in trailing blanks) from the last 64, as a new
 // search text makes it: its translation is never found among those kept by the connection.
 void BM_KepData(benchmark::State& state, bool list, bool newText = false) {
-    if (!ensureCatalogue()) {
-        state.SkipWithError("no catalogue");
-        return;
-    }
     setConnectionString();
     const QString sql = list ? listQuery() : countQuery();
     QList<QString> texts;
@@ -138,10 +128,6 @@ void BM_KepData(benchmark::State& state, bool list, bool newText = false) {
 // With `reopen`, the connection is opened and closed around each run, as kepData does; with
 // `qtTexts`, each text is also made a QString, as any Qt consumer of the rows must.
 void BM_Sqlite(benchmark::State& state, bool list, bool reopen, bool qtTexts = false) {
-    if (!ensureCatalogue()) {
-        state.SkipWithError("no catalogue");
-        return;
-    }
     const QByteArray sql = db::TSqlTranslator(QStringLiteral("ZQW")).translate(list ? listQuery() : countQuery()).toUtf8();
     const QByteArray mainPath = QDir(folder()).filePath(QStringLiteral("ZQW.db")).toUtf8();
     const QByteArray attach =
@@ -197,10 +183,6 @@ void BM_Translate(benchmark::State& state) {
 
 // The fixed cost of one OpenQ / CloseQ round (connection from the pool, translation, one value).
 void BM_KepDataRound(benchmark::State& state) {
-    if (!ensureCatalogue()) {
-        state.SkipWithError("no catalogue");
-        return;
-    }
     setConnectionString();
     const QString sql = QStringLiteral("SELECT TOP 1 prod FROM Productos");
     for (auto _ : state) {
@@ -233,7 +215,7 @@ BENCHMARK_CAPTURE(BM_Sqlite, list100_connection_per_run, true, true)->Unit(bench
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (!ensureCatalogue()) return 1;  // made before the first timing; the reason is printed
+    if (benchCatalogue().isEmpty()) return 1;  // made before the first timing; the reason is printed
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

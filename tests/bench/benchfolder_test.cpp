@@ -18,6 +18,8 @@
 #include "archivos.h"
 
 #include <array>
+#include <functional>
+#include <memory>
 
 namespace {
 
