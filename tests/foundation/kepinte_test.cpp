@@ -133,6 +133,8 @@ TEST_F(NumeradorTest, AGiveBackThatFailsEndsThroughTheErrorLog) {
         }
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child is a new start of this binary that ends before its fixture's folders go.
+    const TempForChildren temporal;
     EXPECT_EXIT(
         {
             LogOnEnd services;
