@@ -14,21 +14,17 @@
 #include <cstdio>
 
 // The large catalogue the benchmarks run on: 200,000 products without pictures, made once in a
-// folder of its own, zqw_bench_200000, inside $ZQW_BENCH_FOLDER (default: the temporary folder)
-// and kept for later runs. Empty when it could not be made (the reason is printed).
+// folder of its own, zqw_bench_200000, inside $ZQW_BENCH_FOLDER (default: zqw-bench in the user's
+// cache folder) and kept for later runs. Empty when it could not be made (the reason is printed).
 inline constexpr int kBenchProducts = 200000;
-
-inline QString benchParent() {
-    const QString f = qEnvironmentVariable("ZQW_BENCH_FOLDER");
-    return QDir::cleanPath(QDir(f.isEmpty() ? QDir::tempPath() : f).absolutePath());
-}
 
 inline QString benchCatalogue() {
     static const QString folder = [] {
         const QString name = QStringLiteral("zqw_bench_%1").arg(kBenchProducts);
-        return benchFolderMadeWhole(benchParent(), name, QByteArray(), [&](const QString& making) {
+        const QString parent = benchParent();
+        return benchFolderMadeWhole(parent, name, QByteArray(), [&](const QString& making) {
             std::fprintf(stderr, "making a catalogue of %d products in %s\n", kBenchProducts,
-                         qPrintable(QDir::toNativeSeparators(QDir(benchParent()).filePath(name))));
+                         qPrintable(QDir::toNativeSeparators(QDir(parent).filePath(name))));
             DemoOptions options;
             options.products = kBenchProducts;
             options.maxPictures = 0;

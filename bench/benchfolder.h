@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStandardPaths>
 #include <QString>
 #include <QUuid>
 
@@ -55,6 +56,24 @@ inline bool clearLeftMaking(const QString& making) {
 
 }  // namespace benchfolder
 
+// The folder the benchmarks make their folders in: $ZQW_BENCH_FOLDER, or else one of their own in
+// the user's cache folder ($XDG_CACHE_HOME, or ~/.cache), never a folder that other users may
+// write to (their lock or their link could stand in the way) nor the current one. Empty, with
+// the reason printed, when there is no such folder.
+inline QString benchParent() {
+    const QString named = qEnvironmentVariable("ZQW_BENCH_FOLDER");
+    if (!named.isEmpty()) return QDir::cleanPath(QDir(named).absolutePath());
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || QDir::isRelativePath(cache)) {
+        std::fprintf(stderr,
+                     "the user's cache folder is not known (\"%s\"): set ZQW_BENCH_FOLDER to the folder the "
+                     "benchmarks' catalogue should go in\n",
+                     qPrintable(cache));
+        return QString();
+    }
+    return QDir::cleanPath(QDir(cache).filePath(QStringLiteral("zqw-bench")));
+}
+
 // The folder `name` inside `parent` (made when missing), made whole by `make(folder)` unless a
 // whole one is there with `stamp` in its mark (any stamp when `stamp` is empty); a whole one with
 // another stamp (a copy made from an earlier source) is the benchmarks' own and is made again.
@@ -64,6 +83,7 @@ inline bool clearLeftMaking(const QString& making) {
 template <typename Make>
 QString benchFolderMadeWhole(const QString& parent, const QString& name, const QByteArray& stamp, Make make) {
     using namespace benchfolder;
+    if (parent.isEmpty()) return QString();  // the reason is printed
     if (!QDir().mkpath(parent)) {
         std::fprintf(stderr, "%s: cannot create the folder\n", qPrintable(QDir::toNativeSeparators(parent)));
         return QString();
@@ -108,9 +128,10 @@ QString benchFolderMadeWhole(const QString& parent, const QString& name, const Q
         QFile f(file);
         return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.flush();
     };
+    // Nothing is removed when this fails: whatever holds the name now may be someone else's, and
+    // a folder of ours left empty or marked is cleared by the next run.
     if (!QDir().mkdir(making) || !mark(QDir(making).filePath(kMaking), QByteArray())) {
         std::fprintf(stderr, "%s: cannot create the folder\n", qPrintable(QDir::toNativeSeparators(making)));
-        QDir(making).removeRecursively();
         return QString();
     }
     const QByteArray newStamp = stamp.isEmpty() ? QUuid::createUuid().toByteArray() : stamp;

@@ -4,7 +4,7 @@
 // layer's own cost (connection, translation, typed values).
 //
 // The catalogue is made once by the demo maker in a folder of its own inside $ZQW_BENCH_FOLDER
-// (default: the temporary folder) and kept for later runs.
+// (default: zqw-bench in the user's cache folder) and kept for later runs.
 #include "benchcatalogue.h"
 #include "db/sqlitefunctions.h"
 #include "db/tsqltranslator.h"
@@ -194,12 +194,13 @@ void BM_KepDataRound(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Translate)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KepDataRows50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteRows50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KepDataRound)->Unit(benchmark::kMicrosecond);
 // The machine is shared: the least time of the repetitions is the steadiest figure.
 double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_Translate)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", least);
+BENCHMARK(BM_KepDataRows50000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
+BENCHMARK(BM_SqliteRows50000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
+BENCHMARK(BM_KepDataRound)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", least);
 
 BENCHMARK_CAPTURE(BM_KepData, count, false)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
 BENCHMARK_CAPTURE(BM_Sqlite, count_open_connection, false, false)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);

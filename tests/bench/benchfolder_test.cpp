@@ -80,7 +80,11 @@ TEST(CarpetaDeMedicion, WhatHoldsItsNamesWithoutBeingItsOwnIsLeftAsItWas) {
         QString ruta;  // inside the parent folder
         bool carpeta;  // a folder holding a file, or else a file
         bool enlace = false;  // a link to a folder of the user's elsewhere
+        // The folder asked for is the copy made from a source, and the user's folder bears the
+        // mark of a copy made from an earlier one (which the benchmarks would make again).
+        bool copia = false;
     };
+    const QString copia = kNombre + "_builtin";
     const std::array casos{
         Caso{"a folder by the catalogue's name", kNombre, true},
         Caso{"a file by the catalogue's name", kNombre, false},
@@ -89,6 +93,7 @@ TEST(CarpetaDeMedicion, WhatHoldsItsNamesWithoutBeingItsOwnIsLeftAsItWas) {
         Caso{"a file by the lock's name", kNombre + ".lock", false},
 #ifndef _WIN32
         Caso{"a link by the catalogue's name", kNombre, true, true},
+        Caso{"a link by the copy's name to a folder with an earlier source's mark", copia, true, true, true},
 #endif
     };
     for (const Caso& c : casos) {
@@ -102,17 +107,23 @@ TEST(CarpetaDeMedicion, WhatHoldsItsNamesWithoutBeingItsOwnIsLeftAsItWas) {
             ASSERT_TRUE(QDir().mkpath(suya));
         }
         ASSERT_TRUE(escribeArchivo(c.carpeta ? suya + "/mio.txt" : suya, "DEL USUARIO\n"));
+        if (c.copia) {
+            ASSERT_TRUE(escribeArchivo(suya + "/" + benchfolder::kWhole, "fuente anterior"));
+        }
         if (c.enlace) {
             ASSERT_TRUE(QFile::link(suya, ruta));
         }
         const QStringList antes = contenido(padre);
+        const QStringList suyoAntes = c.carpeta ? contenido(suya) : QStringList();
         Catalogo catalogo;
-        EXPECT_TRUE(benchFolderMadeWhole(padre, kNombre, QByteArray(), std::ref(catalogo)).isEmpty());
+        EXPECT_TRUE(benchFolderMadeWhole(padre, c.copia ? copia : kNombre, c.copia ? "fuente nueva" : QByteArray(),
+                                         std::ref(catalogo))
+                        .isEmpty());
         EXPECT_EQ(catalogo.hechos, 0);
         EXPECT_EQ(contenido(padre), antes);
         EXPECT_EQ(leeArchivo(c.carpeta ? suya + "/mio.txt" : suya), QByteArray("DEL USUARIO\n"));
         if (c.carpeta) {
-            EXPECT_EQ(contenido(suya), QStringList{"mio.txt"});
+            EXPECT_EQ(contenido(suya), suyoAntes);
         }
     }
 }
@@ -124,6 +135,58 @@ QProcess* unBenchmark(const QString& padre, const QString& registro, bool cuelga
     if (cuelga) args << "--cuelga";
     p->start(QStringLiteral(ZQW_CARPETA_BENCH), args);
     return p;
+}
+
+// Without ZQW_BENCH_FOLDER the catalogue goes in a folder of the benchmarks' own inside the
+// user's cache folder: nothing is made in the temporary folder or in the current one. The
+// variable still names another folder, and a cache folder given as no full path is never taken
+// from the current folder.
+TEST(CarpetaDeMedicion, WithoutAFolderNamedTheCatalogueGoesInTheUsersCacheFolder) {
+    QTemporaryDir dir;
+    const QString cache = dir.filePath("cache");
+    const QString temporal = dir.filePath("tmp");
+    const QString actual = dir.filePath("actual");
+    const QString casa = dir.filePath("casa");
+    const QString nombrada = dir.filePath("nombrada");
+    for (const QString& c : {cache, temporal, actual, casa}) ASSERT_TRUE(QDir().mkpath(c));
+    const struct {
+        const char* que;
+        QString xdgCache, benchFolder;
+        QString hecha;  // where the catalogue is made; empty: refused
+    } casos[] = {
+        {"the user's cache folder", cache, QString(), cache + "/zqw-bench/" + kNombre},
+        {"a folder named", cache, nombrada, nombrada + "/" + kNombre},
+        {"a cache folder that is no full path", "relativa", QString(), QString()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("ZQW_BENCH_FOLDER");
+        if (!c.benchFolder.isEmpty()) env.insert("ZQW_BENCH_FOLDER", c.benchFolder);
+        env.insert("XDG_CACHE_HOME", c.xdgCache);
+        env.insert("HOME", casa);
+        env.insert("TMPDIR", temporal);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(actual);
+        p.start(QStringLiteral(ZQW_CARPETA_BENCH), {"-", kNombre, dir.filePath("hechos.log")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString salida = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+        const QString error = QString::fromLocal8Bit(p.readAllStandardError());
+        if (!c.hecha.isEmpty()) {
+            EXPECT_EQ(p.exitCode(), 0) << error.toStdString();
+            EXPECT_EQ(salida, c.hecha);
+            EXPECT_EQ(leeArchivo(c.hecha + "/catalogo"), QByteArray("primera mitad\nsegunda mitad\n"));
+        } else if (p.exitCode() == 0) {
+            // A Qt that passes over such a cache folder takes the one in the home folder.
+            EXPECT_TRUE(salida.startsWith(casa + "/")) << salida.toStdString();
+        } else {
+            EXPECT_EQ(p.exitCode(), 1);
+            EXPECT_TRUE(error.contains("set ZQW_BENCH_FOLDER")) << error.toStdString();
+        }
+        EXPECT_EQ(contenido(temporal), QStringList());
+        EXPECT_EQ(contenido(actual), QStringList());
+    }
 }
 
 TEST(CarpetaDeMedicion, TwoBenchmarksAtOnceShareOneCatalogue) {

@@ -3,6 +3,8 @@
 //   carpeta_bench PARENT NAME LOG          makes PARENT/NAME (its pid added to LOG when it makes
 //                                          it) and prints the folder; exit 1 when it could not
 //   carpeta_bench PARENT NAME LOG --cuelga stops for good after the first half, to be killed
+// A PARENT of "-" is the benchmarks' own choice: $ZQW_BENCH_FOLDER, or their folder in the
+// user's cache folder.
 
 #include "benchfolder.h"
 
@@ -17,7 +19,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() < 4) return 2;
     const bool cuelga = args.size() > 4 && args[4] == QLatin1String("--cuelga");
-    const QString folder = benchFolderMadeWhole(args[1], args[2], QByteArray(), [&](const QString& making) {
+    const QString parent = args[1] == QLatin1String("-") ? benchParent() : args[1];
+    const QString folder = benchFolderMadeWhole(parent, args[2], QByteArray(), [&](const QString& making) {
         QFile log(args[3]);
         if (!log.open(QIODevice::Append) || log.write(QByteArray::number(app.applicationPid()) + '\n') < 0) return false;
         log.close();
