@@ -215,6 +215,8 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
     };
     std::vector<Caso> casos{{carpeta, false, QStringLiteral("Ya existe una carpeta con ese nombre.")},
                             {salida.filePath("no/existe/x.csv"), false, QStringLiteral("La carpeta no existe.")},
+                            // A folder named under a file.
+                            {previo + "/sub/x.csv", false, QStringLiteral("La carpeta no existe.")},
                             {previo, false, QString::fromUtf16(u"Falló la escritura en el disco."), EIO},
                             {previo, false, QString::fromUtf16(u"Falló la escritura en el disco."), EBADF},
                             // A full disk or quota seen only at the flush (a full network share).
