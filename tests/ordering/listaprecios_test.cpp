@@ -3,6 +3,7 @@
 
 #include "ventanafixture.h"
 #include "archivos.h"
+#include "carpetaquerechaza.h"
 #include "discoquefalla.h"
 #include "permisos.h"
 #include "registro.h"
@@ -14,6 +15,8 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #ifndef _WIN32
 #include <cerrno>
@@ -212,15 +215,25 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
         bool discoLleno;
         QString motivo;
         int flushRechazado = 0;  // the system's code when the disk refuses the list at the flush
+        int escrituraRechazada = 0;  // the same when the system refuses the list's write
     };
     std::vector<Caso> casos{{carpeta, false, QStringLiteral("Ya existe una carpeta con ese nombre.")},
                             {salida.filePath("no/existe/x.csv"), false, QStringLiteral("La carpeta no existe.")},
+                            // A folder named under a file.
+                            {previo + "/sub/x.csv", false, QStringLiteral("La carpeta no existe.")},
                             {previo, false, QString::fromUtf16(u"Falló la escritura en el disco."), EIO},
                             {previo, false, QString::fromUtf16(u"Falló la escritura en el disco."), EBADF},
                             // A full disk or quota seen only at the flush (a full network share).
                             {previo, false, QString::fromUtf16(u"El disco está lleno."), ENOSPC}};
 #ifdef EDQUOT
     casos.push_back({previo, false, QString::fromUtf16(u"El disco está lleno."), EDQUOT});
+#endif
+#ifdef __linux__
+    // A full disk or quota seen at the write itself.
+    casos.push_back({previo, false, QString::fromUtf16(u"El disco está lleno."), 0, ENOSPC});
+#ifdef EDQUOT
+    casos.push_back({previo, false, QString::fromUtf16(u"El disco está lleno."), 0, EDQUOT});
+#endif
 #endif
 #ifndef _WIN32
     casos.push_back({previo, true, QString::fromUtf16(u"El disco está lleno.")});
@@ -277,9 +290,14 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
                                                           u"ciérrelo y vuelva a intentarlo.")});
 #endif
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre.toStdString());
+        SCOPED_TRACE(testing::Message() << c.nombre.toStdString() << ", flush " << c.flushRechazado << ", write "
+                                        << c.escrituraRechazada);
         ui.boxes.clear();
         const DiscoQueFalla disco(c.flushRechazado != 0 ? 1 : 0, 0, c.flushRechazado);
+#ifdef __linux__
+        std::optional<CarpetaQueRechaza> sistema;
+        if (c.escrituraRechazada != 0) sistema.emplace(salida.path(), c.escrituraRechazada);
+#endif
 #ifndef _WIN32
         // A full disk: every write beyond the first bytes of a file fails.
         rlimit antes{};
@@ -307,6 +325,12 @@ TEST_F(ListaPrecios, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {
             << ui.boxes[0].text.toStdString();
         EXPECT_TRUE(f->cmdE->isEnabled());
         EXPECT_EQ(ui.ended, 0);
+#ifdef __linux__
+        // The write was refused indeed: the C library's own did not take it.
+        if (sistema) {
+            EXPECT_GT(sistema->rechazadas(), 0);
+        }
+#endif
     }
 #ifndef _WIN32
     programa.kill();

@@ -304,7 +304,8 @@ TEST_F(Pedido, LineGoneOrOrderedElsewhereIsSkipped) {
     EXPECT_EQ(demo.value("SELECT pedi FROM ZQW_VORN.PediItemCar WHERE maqu='TEST' AND orde=1"), QString::number(nro));
 }
 
-// When every line went elsewhere meanwhile there is no order: the empty-cart message, nothing
+// When every line went elsewhere meanwhile there is no order: rolled back before the
+// empty-cart message, so that nobody waits on the order's lock while it is up; nothing
 // written, the window unlocked and the cart shown as it now is.
 TEST_F(Pedido, NoLineLeftGivesNoOrder) {
     SmtpPrueba smtp;
@@ -313,7 +314,12 @@ TEST_F(Pedido, NoLineLeftGivesNoOrder) {
     carritoDeTres();
     demo.exec("DELETE FROM ZQW_VORN.PediItemCar WHERE maqu='TEST'");
     const QString antes = ultimoPedido();
+    ui.onBox = [&](const ScriptedUi::Box&) {
+        // Fails (after the test connection's wait) while the lock is held.
+        demo.exec("BEGIN IMMEDIATE; UPDATE ZQW_VORN.PediItemCar SET cant=cant WHERE idca<0; COMMIT");
+    };
     generaPedido();
+    ui.onBox = nullptr;
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(ui.boxes[0].text, "Debe tener items en el carrito");

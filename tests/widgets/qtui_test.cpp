@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 // The error box's text is only a time; its title must still fit.
 TEST(QtUi, BoxIsWideEnoughForItsTitleAndAnswers) {
     QtUi ui;
@@ -29,6 +31,47 @@ TEST(QtUi, BoxIsWideEnoughForItsTitleAndAnswers) {
     EXPECT_EQ(a, MsgAnswer::Ok);
     // Room for the title and the title bar's own buttons.
     EXPECT_GE(width, QFontMetrics(QApplication::font()).horizontalAdvance(title) + 120);
+}
+
+// Each button of each set a box may show answers as that button: what the program does next
+// hangs on it (a "No" to emptying the cart keeps the cart).
+TEST(QtUi, EachButtonOfABoxAnswersItself) {
+    struct Respuesta {
+        QMessageBox::StandardButton boton;
+        MsgAnswer respuesta;
+    };
+    const struct {
+        MsgButtons botones;
+        std::vector<Respuesta> respuestas;  // every button the set shows
+    } juegos[] = {
+        {MsgButtons::Ok, {{QMessageBox::Ok, MsgAnswer::Ok}}},
+        {MsgButtons::OkCancel, {{QMessageBox::Ok, MsgAnswer::Ok}, {QMessageBox::Cancel, MsgAnswer::Cancel}}},
+        {MsgButtons::YesNo, {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::No, MsgAnswer::No}}},
+        {MsgButtons::YesNoCancel,
+         {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::No, MsgAnswer::No},
+          {QMessageBox::Cancel, MsgAnswer::Cancel}}},
+    };
+    QtUi ui;
+    for (const auto& j : juegos) {
+        QMessageBox::StandardButtons todos;
+        for (const Respuesta& r : j.respuestas) todos |= r.boton;
+        for (const Respuesta& r : j.respuestas) {
+            SCOPED_TRACE(testing::Message() << "buttons " << static_cast<int>(j.botones) << ", button " << r.boton);
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->standardButtons(), todos);
+                if (QAbstractButton* b = box->button(r.boton)) {
+                    b->click();
+                } else {
+                    ADD_FAILURE() << "no such button";
+                    box->done(QMessageBox::NoButton);
+                }
+            });
+            EXPECT_EQ(ui.messageBox(MsgIcon::Question, QStringLiteral("t"), QStringLiteral("x"), j.botones),
+                      r.respuesta);
+        }
+    }
 }
 
 // Every text the customer sees is Spanish, the standard buttons of a box included.
