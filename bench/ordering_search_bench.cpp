@@ -1,8 +1,13 @@
 // The product search on the 200,000-product catalogue, side by side in one run:
 //   Nativo_*   the engine's own limit: the translated statements on a copy of the catalogue
-//              with SQLite's built-in LIKE and NOCASE collation (no functions of ours);
+//              with SQLite's built-in LIKE and NOCASE collation (no functions of ours). Those
+//              fold only ASCII letters: on the texts measured here they find the same rows as
+//              ours (43,921, 18,918 and 17,092 in all; "bujía" is typed as the catalogue writes
+//              it), but not on every text ('%BUJÍA%' finds no "bujía" there), so their figures
+//              are of the same work only on texts like these;
 //   Motor_*    the same statements on the catalogue with our LIKE and collation, straight
-//              through the sqlite3 C API;
+//              through the sqlite3 C API, on a connection set as the program's layer sets its
+//              own and each value read in its type as the layer reads it: the floor under Capa_*;
 //   Capa_*     the two statements of a keystroke through kepData (connection, translation,
 //              typed values), as the search window runs them;
 //   Tecla      one keystroke, count and list up to the painted grid;
@@ -36,15 +41,18 @@
 
 namespace {
 
-// The engine alone: the translated statements straight through the sqlite3 C API, every row
-// stepped and every column read. `nativo`: on the built-in rules' copy, without our functions.
+// The engine alone: the translated statements straight through the sqlite3 C API on a connection
+// set as the program's are, every row stepped and every column read in its own type. `nativo`:
+// on the built-in rules' copy, without our functions.
 class Motor {
 public:
     explicit Motor(bool nativo) : nativo_(nativo) {
         const QString f = nativo ? benchBuiltinCatalogue() : benchCarpeta();
         if (f.isEmpty()) std::exit(1);
-        sqlite3_open_v2(qPrintable(f + "/ZQW.db"), &db_, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2(qPrintable(f + "/ZQW.db"), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (!nativo) db::registerSqliteExtensions(db_);
+        // The file mapped as the program's connections map it.
+        sqlite3_exec(db_, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
         sqlite3_exec(db_, qPrintable("ATTACH '" + f + "/ZQW_VORN.db' AS ZQW_VORN"), nullptr, nullptr, nullptr);
     }
     ~Motor() { sqlite3_close(db_); }
@@ -59,8 +67,23 @@ public:
         }
         long filas = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            // Each value in its own type, as the program's layer reads it (a number made text
+            // would be work the program never does), short of making Qt values of them.
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                    case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st, c)); break;
+                    case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, c)); break;
+                    case SQLITE_TEXT:
+                        benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                        benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
+                        break;
+                    case SQLITE_BLOB:
+                        benchmark::DoNotOptimize(sqlite3_column_blob(st, c));
+                        benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
+                        break;
+                    default: break;
+                }
+            }
             ++filas;
         }
         sqlite3_finalize(st);
